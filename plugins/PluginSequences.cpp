@@ -136,9 +136,11 @@ void invokePlugin(const QString& path, const PluginArguments& arguments)
 
         // Both forms of the connection string, alive for the whole call.
         const QByteArray connectionString = arguments.connectionString.toUtf8();
+        const QByteArray databasePath = arguments.databasePath.toUtf8();
         TesmoraConnection connection {};
         connection.size = sizeof connection;
         connection.connectionString = connectionString.constData();
+        connection.databasePath = databasePath.constData();
 
         failure = callIntoPlugin([&] {
             for (const TypeWord& typeWord : typeWords) {

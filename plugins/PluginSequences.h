@@ -29,6 +29,7 @@ struct PluginArguments
     QWidget* grid2 = nullptr; // GRID2: the contact-info grid
     QWidget* grid3 = nullptr; // GRID3: the call-history grid
     QString connectionString; // DATA and KOLDATA
+    QString databasePath; // DATA: the database file, absolute
 };
 
 enum class PluginVersionQuery

@@ -91,7 +91,17 @@ extern "C" {
  * database connection to open a second connection of its own to the same
  * database file. The struct may grow at its end; size always comes first and
  * holds sizeof the struct as the program built it, so read fields through
- * tesmoraConnectionString() or check size before reading a field.
+ * tesmoraConnectionString() and tesmoraDatabasePath(), or check size before
+ * reading a field.
+ *
+ * The database. The file is an SQLite 3 database in WAL mode, and the
+ * program keeps its own connection open during the call. A plug-in opens the
+ * file named by databasePath (never a path cut out of the connection string,
+ * whose parts may hold ";") and, on its connection, before anything else:
+ *   PRAGMA foreign_keys = ON;    -- the cascades between the tables rely on it
+ *   PRAGMA busy_timeout = 5000;  -- or sqlite3_busy_timeout(): waits for the
+ *                                -- program's writes instead of failing
+ * The program never calls a "DATA" plug-in without an open database.
  */
 typedef struct TesmoraConnection
 {
@@ -99,6 +109,9 @@ typedef struct TesmoraConnection
     /* The connection string of the program's connection, UTF-8, never null.
      * Valid during the call only. */
     const char* connectionString;
+    /* The database file's absolute path, UTF-8, never null or empty. Valid
+     * during the call only. Added after connectionString: check size. */
+    const char* databasePath;
 } TesmoraConnection;
 
 /* The connection string of a "DATA" argument, or "" when there is none. */
@@ -109,6 +122,17 @@ static inline const char* tesmoraConnectionString(const TesmoraConnection* conne
         || connection->connectionString == NULL)
         return "";
     return connection->connectionString;
+}
+
+/* The database file's absolute path of a "DATA" argument, or "" when the
+ * program that built it did not pass one. */
+static inline const char* tesmoraDatabasePath(const TesmoraConnection* connection)
+{
+    if (connection == NULL
+        || connection->size < offsetof(TesmoraConnection, databasePath) + sizeof(const char*)
+        || connection->databasePath == NULL)
+        return "";
+    return connection->databasePath;
 }
 
 /* The plug-in's name: its menu item's caption and its line in the options

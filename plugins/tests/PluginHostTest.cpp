@@ -167,7 +167,7 @@ void PluginHostTest::init()
     m_host = new PluginHost(m_window.get());
     m_host->setArgumentProvider([this] {
         return PluginArguments { m_window.get(), m_grid1, m_grid2, nullptr,
-                                 QStringLiteral("Data Source=x.sdb") };
+                                 QStringLiteral("Data Source=x.sdb"), QStringLiteral("/x.sdb") };
     });
 }
 

@@ -95,7 +95,9 @@ void PluginInterfaceTest::cleanup()
 
 PluginArguments PluginInterfaceTest::arguments(const QString& connectionString) const
 {
-    return PluginArguments { m_form.get(), m_grid1, m_grid2, m_grid3, connectionString };
+    // The path stands apart from the connection string, whatever that holds.
+    return PluginArguments { m_form.get(), m_grid1, m_grid2, m_grid3, connectionString,
+                             QStringLiteral("/home/Анна/a;b=c/Tesmora.sdb") };
 }
 
 void PluginInterfaceTest::dispatchesByTypeWord_data()
@@ -215,6 +217,8 @@ void PluginInterfaceTest::connectionStringReachesDataAndKolData()
     QCOMPARE(m_fixture->values(QStringLiteral("data"), QStringLiteral("connection")), expected);
     QCOMPARE(m_fixture->values(QStringLiteral("koldata"), QStringLiteral("kol")), expected);
     QCOMPARE(m_fixture->values(QStringLiteral("cxx-data"), QStringLiteral("connection")), expected);
+    QCOMPARE(m_fixture->values(QStringLiteral("data"), QStringLiteral("database")),
+             QStringList { QStringLiteral("/home/Анна/a;b=c/Tesmora.sdb") });
 }
 
 void PluginInterfaceTest::connectionStringHelperReadsOnlyWhatTheStructHolds_data()

@@ -78,6 +78,7 @@ bool PluginExec(void* argument)
         const TesmoraConnection* connection = (const TesmoraConnection*)argument;
         probeLogNumber("connection-size", connection != NULL ? (long)connection->size : -1);
         probeLog("connection", tesmoraConnectionString(connection));
+        probeLog("database", tesmoraDatabasePath(connection));
     }
 #endif
     return true;
