@@ -103,11 +103,12 @@ ReportHooks defaultReportHooks()
 
 void setUpReportPrinter(QPrinter& printer, const QString& title)
 {
-    printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(ReportGeometry::margin, ReportGeometry::margin,
                                                 ReportGeometry::margin, ReportGeometry::margin),
                                       QPageLayout::Millimeter));
+    // Painting starts at the paper's corner: the layout places the margins itself.
+    printer.setFullPage(true);
     printer.setCopyCount(1);
     printer.setDuplex(QPrinter::DuplexNone);
     printer.setPrintRange(QPrinter::AllPages);
