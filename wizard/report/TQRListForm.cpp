@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryFile>
@@ -168,6 +169,12 @@ void TQRListForm::preview(const QString& title)
             [&pages](QPrinter* target) { paintReportPages(*target, *pages); });
     hidePageSetupActions(dialog);
     addSavePdfAction(dialog, title, *pages);
+    // Maximized where a window manager does it; without one, nearly the whole screen.
+    if (const QScreen* screen = m_wizard ? m_wizard->screen() : QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        dialog.resize(available.size() * 0.9);
+        dialog.move(available.center() - dialog.rect().center());
+    }
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }

@@ -11,6 +11,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void previewShowsTheReportPages();
     void saveAsPdfFromThePreview();
     void reusedFormTakesTitleAndRowsAfresh();
+    void printShowsItsProgress();
     void printWithoutPrinterSaysSo();
     void unreadableRowsShowTheError_data();
     void unreadableRowsShowTheError();
@@ -191,6 +194,11 @@ void TQRListFormTest::previewShowsTheReportPages()
             preview->fitInView();
             QTest::qWait(50);
             dialog.grab().save(keep);
+            // Under an X server, the whole screen as a person would see it.
+            if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+                QProcess::execute(QStringLiteral("import"),
+                                  { QStringLiteral("-window"), QStringLiteral("root"),
+                                    artifactPath(QStringLiteral("screen.png")) });
         }
     });
     form().preview(QStringLiteral("Twelve contacts"));
@@ -256,6 +264,45 @@ void TQRListFormTest::reusedFormTakesTitleAndRowsAfresh()
     QVERIFY(before.pages > 1);
     QCOMPARE(after.caption, QStringLiteral("Print Preview: After"));
     QCOMPARE(after.pages, 1);
+    QVERIFY(m_messages.empty());
+}
+
+// Records the progress windows shown while the application runs.
+class ProgressWatcher : public QObject
+{
+public:
+    struct Seen
+    {
+        QString label;
+        int maximum = 0;
+        bool modal = false;
+    };
+    std::vector<Seen> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(watched))
+                seen.push_back({ progress->labelText(), progress->maximum(), progress->isModal() });
+        }
+        return false;
+    }
+};
+
+void TQRListFormTest::printShowsItsProgress()
+{
+    const int pages = expectedPages(m_database->connectionName());
+    ProgressWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    form().print(QStringLiteral("Progress"));
+    qApp->removeEventFilter(&watcher);
+    QCOMPARE(watcher.seen.size(), size_t(1));
+    QVERIFY(watcher.seen.front().label.startsWith(QStringLiteral("Printing")));
+    QCOMPARE(watcher.seen.front().maximum, pages);
+    QVERIFY(watcher.seen.front().modal);
+    QCOMPARE(pdfInfo(m_dir->filePath(QStringLiteral("printed-1.pdf")), QStringLiteral("Pages")),
+             QString::number(pages));
     QVERIFY(m_messages.empty());
 }
 
