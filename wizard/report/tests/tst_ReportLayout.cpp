@@ -1,8 +1,11 @@
 // The band layout on fixtures of rows: band heights, page breaks, wrapping
 // and grouping, checked as geometry in millimetres without painting.
 #include "ReportLayout.h"
+#include "ReportPainter.h"
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <algorithm>
 
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void oneContactPrintsHeaderDetailsAndGap();
     void emptyReportIsOnePageWithTitleAndFooter();
     void emptyTitleKeepsFullBandHeight();
+    void longTitleWrapsCentredAndGrowsItsBand();
     void groupsAreRunsOfOneKey_data();
     void groupsAreRunsOfOneKey();
     void phoneGoesThroughTheMask_data();
@@ -99,6 +103,7 @@ private Q_SLOTS:
     void groupContinuesOnNextPageWithoutHeader();
     void headerStaysWithItsFirstDetail();
     void gapThatDoesNotFitIsDropped();
+    void pagePaintsWhereItWasLaidOut();
 };
 
 void ReportLayoutTest::fontIsArialOrItsMetricTwin()
@@ -267,6 +272,24 @@ void ReportLayoutTest::emptyTitleKeepsFullBandHeight()
     QCOMPARE(page.bands[0].height, 13.89);
     QVERIFY(textsIn(page, page.bands[0]).empty());
     QVERIFY(std::abs(page.bands[1].top - (7.62 + 13.89)) < kTolerance);
+}
+
+void ReportLayoutTest::longTitleWrapsCentredAndGrowsItsBand()
+{
+    const Pages pages = ReportLayout().layOut(longWords(120), contactsRows(1, 1));
+    const ReportPage& page = pages.front();
+    const std::vector<const ReportText*> lines = textsIn(page, page.bands[0]);
+    QVERIFY(lines.size() > 1);
+    for (const ReportText* line : lines) {
+        QCOMPARE(line->font, ReportFontRole::Title);
+        QVERIFY(std::abs(line->topLeft.x() + line->width / 2 - (G::bandLeft + G::bandWidth / 2))
+                < kTolerance);
+        QVERIFY(line->topLeft.x() >= G::bandLeft - kTolerance);
+    }
+    QVERIFY(
+        std::abs(page.bands[0].height - (13.89 + qreal(lines.size() - 1) * lineHeight(ReportFontRole::Title)))
+        < kTolerance);
+    QVERIFY(std::abs(page.bands[1].top - (G::contentTop + page.bands[0].height)) < kTolerance);
 }
 
 // A group is a run of rows of one contact key: two contacts of one name get a
@@ -467,6 +490,45 @@ void ReportLayoutTest::gapThatDoesNotFitIsDropped()
 
     // The last group's gap that does not fit makes no extra page either.
     QCOMPARE(ReportLayout().layOut(QStringLiteral("T"), contactsRows(1, 27)).size(), size_t(1));
+}
+
+// The painter step on a plain image at 100 dots per inch: ink only where the
+// layout put something, and the header's line across the band.
+void ReportLayoutTest::pagePaintsWhereItWasLaidOut()
+{
+    constexpr qreal dpi = 100;
+    const auto px = [](qreal mm) { return qRound(mm / 25.4 * dpi); };
+    QImage image(px(210), px(297), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    const Pages pages
+        = ReportLayout(EditMask(kUsaMask)).layOut(QStringLiteral("Clients"), contactsRows(1, 3));
+    {
+        QPainter painter(&image);
+        paintReportPage(painter, pages.front());
+    }
+    const auto inkIn = [&image](int left, int top, int right, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        return ink;
+    };
+    const qreal header = G::contentTop + G::titleHeight;
+    // The header's top edge: one dark row across the band.
+    int across = 0;
+    for (int x = 0; x < image.width(); ++x)
+        across
+            += qGray(image.pixel(x, px(header))) < 128 || qGray(image.pixel(x, px(header) - 1)) < 128 ? 1 : 0;
+    QVERIFY2(std::abs(across - px(G::bandWidth)) <= 2, qPrintable(QString::number(across)));
+    QVERIFY(inkIn(px(G::bandLeft), px(header + 0.66), px(G::bandLeft + 30), px(header + 5)) > 0);
+    QVERIFY(inkIn(px(10), px(G::pageFooterTop + 1.32), px(25), px(G::pageFooterTop + 5)) > 0);
+    // Nothing beyond the band on the right, nothing between the group and the footer.
+    QCOMPARE(inkIn(px(G::bandLeft + G::bandWidth) + 1, 0, image.width(), image.height()), 0);
+    const qreal groupEnd = header + G::headerHeight + 3 * G::detailHeight;
+    QCOMPARE(inkIn(0, px(groupEnd) + 1, image.width(), px(G::pageFooterTop)), 0);
 }
 
 QTEST_MAIN(ReportLayoutTest)
