@@ -4,6 +4,7 @@
 #include "BenchData.h"
 #include "Connection.h"
 #include "PaneBench.h"
+#include "ReportBench.h"
 #include "SortState.h"
 #include "TdbTesmora.h"
 
@@ -155,6 +156,7 @@ int main(int argc, char* argv[])
 
     contacts.close();
     runPaneBench(path, print);
+    runReportBench();
 
     print("ratio_open_contacts", openMs / openBaseMs, "x");
     print("ratio_move_contact", moveMs / moveBaseMs, "x");
