@@ -20,24 +20,33 @@ public:
         : m_inspect(std::move(inspect))
     {
         m_timer.setInterval(5);
+        // The timer only posts the check: a timer is never fired again while
+        // its own handler runs, and an inspection may open a further modal
+        // window, whose event loop must still see the next checks.
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            // A window being inspected is left to its inspection, which may
-            // run the event loop.
-            if (!modal || m_inspecting.contains(modal))
-                return;
-            ++m_seen;
-            m_inspecting.append(modal);
-            m_inspect(modal);
-            m_inspecting.removeOne(modal);
-            if (modal == QApplication::activeModalWidget())
-                modal->close();
+            QMetaObject::invokeMethod(
+                this, [this] { check(); }, Qt::QueuedConnection);
         });
         m_timer.start();
     }
     int seen() const { return m_seen; }
 
 private:
+    void check()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        // A window being inspected is left to its inspection, which may run
+        // the event loop.
+        if (!modal || m_inspecting.contains(modal))
+            return;
+        ++m_seen;
+        m_inspecting.append(modal);
+        m_inspect(modal);
+        m_inspecting.removeOne(modal);
+        if (modal == QApplication::activeModalWidget())
+            modal->close();
+    }
+
     std::function<void(QWidget*)> m_inspect;
     QTimer m_timer;
     QList<QWidget*> m_inspecting;
