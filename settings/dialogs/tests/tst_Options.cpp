@@ -117,6 +117,7 @@ private Q_SLOTS:
     void maskAddedWithDotsIsListedAtOnce();
     void storedMaskMatchingNoRow();
     void startupEntryRefused();
+    void applyWithoutSettingsKeyKeepsChanges();
     void openingFails_data();
     void openingFails();
     void portOffersSerialDevices();
@@ -419,6 +420,31 @@ void TestOptions::startupEntryRefused()
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(m_fx->key().readInteger(kSystemTray), 1);
     QVERIFY(!m_fx->settings.startupEntry().exists());
+}
+
+void TestOptions::applyWithoutSettingsKeyKeepsChanges()
+{
+    storeEarlierOptions(*m_fx);
+    TfrmOptions& options = dialog();
+    DialogFixture::runModal(options, [&] {
+        clickTreeEntry(options, QStringLiteral("Dialing"));
+        typePort(options, QStringLiteral("COM3"));
+        // Meanwhile the settings key goes, and the settings folder can no
+        // longer be written: the key cannot be opened again.
+        QVERIFY(m_fx->settings.user().deleteKey(kSettingsKey));
+        const QString folder = m_fx->settings.folder();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QTest::mouseClick(options.bbAply, Qt::LeftButton);
+        // Told, not passed off as done: Apply stays enabled for another try.
+        QCOMPARE(m_fx->messages.errors(), QStringList { SettingsErrors::failedToSetData(kSettingsKey) });
+        QVERIFY(options.bbAply->isEnabled());
+        QVERIFY(!m_fx->settings.user().keyExists(kSettingsKey));
+        QTest::mouseClick(options.bbCancel, Qt::LeftButton);
+    });
 }
 
 void TestOptions::openingFails_data()
