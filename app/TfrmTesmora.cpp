@@ -42,6 +42,11 @@ void TfrmTesmora::setPluginFolder(const QString& folder)
     g_pluginFolder = folder;
 }
 
+QString TfrmTesmora::pluginFolder()
+{
+    return g_pluginFolder.isEmpty() ? defaultPluginFolder() : g_pluginFolder;
+}
+
 namespace {
 
 QGroupBox* makePane(const QString& name, const QString& caption, QWidget* parent)
@@ -188,8 +193,9 @@ void TfrmTesmora::buildToolBar()
         return button;
     };
     const QStyle* s = style();
-    addButton(QStringLiteral("BtnProperty"), QStringLiteral("Custom field manager"),
-              s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    QToolButton* property = addButton(QStringLiteral("BtnProperty"), QStringLiteral("Custom field manager"),
+                                      s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(property, &QToolButton::clicked, this, [this] { guarded([this] { BtnPropertyClick(); }); });
     ToolBar2->addSeparator();
     m_plugins = new PluginHost(this);
     BtnPlugins = m_plugins->createToolButton(ToolBar2);
@@ -197,12 +203,13 @@ void TfrmTesmora::buildToolBar()
     BtnPlugins->setAutoRaise(true);
     ToolBar2->addWidget(BtnPlugins);
     m_plugins->setArgumentProvider([this] {
-        return PluginArguments { this, dbgClients, dbgParams, dbgHistory, sConnectionString,
-                                 QFileInfo(sDbPath).absoluteFilePath() };
+        return PluginArguments { this,       dbgClients,        dbgParams,
+                                 dbgHistory, sConnectionString, QFileInfo(sDbPath).absoluteFilePath() };
     });
     ToolBar2->addSeparator();
-    addButton(QStringLiteral("BtnOptions"), QStringLiteral("Program options"),
-              s->standardIcon(QStyle::SP_FileDialogContentsView));
+    QToolButton* options = addButton(QStringLiteral("BtnOptions"), QStringLiteral("Program options"),
+                                     s->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(options, &QToolButton::clicked, this, [this] { guarded([this] { BtnOptionsClick(); }); });
     ToolBar2->addSeparator();
     addButton(QStringLiteral("BtnHelp"), QStringLiteral("Orvanta help"),
               s->standardIcon(QStyle::SP_DialogHelpButton));
@@ -360,5 +367,5 @@ void TfrmTesmora::activateTrayIcon() { }
 void TfrmTesmora::scanPlugins()
 {
     // Always beside the program file, whatever the working directory.
-    m_plugins->scanFolder(g_pluginFolder.isEmpty() ? defaultPluginFolder() : g_pluginFolder);
+    m_plugins->scanFolder(pluginFolder());
 }

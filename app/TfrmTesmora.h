@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DBNavigator.h"
+#include "OptionsEffects.h"
 #include "SortState.h"
 
 #include <QMainWindow>
@@ -37,7 +38,8 @@ class Dataset;
 // contact info, call history), one record navigator, the toolbar. It reads
 // the settings when it is created, opens the database when it is first shown
 // and asks before it closes. It lives for the whole run; UI thread only.
-class TfrmTesmora : public QMainWindow
+// The options dialog puts its changes into effect through OptionsEffects.
+class TfrmTesmora : public QMainWindow, public OptionsEffects
 {
     Q_OBJECT
 
@@ -61,6 +63,7 @@ public:
     // The folder searched for plug-ins; beside the program file unless a
     // test points it elsewhere before the window is created.
     static void setPluginFolder(const QString& folder);
+    static QString pluginFolder();
 
     // Turns a phone field's text into a call.
     void DialPhone(const QString& text);
@@ -70,6 +73,16 @@ public:
 
     // Brings the window back from a minimised or hidden state to the front.
     void restoreAndRaise();
+
+    // The toolbar's "Custom field manager" and "Program options".
+    void BtnPropertyClick();
+    void BtnOptionsClick();
+
+    // The options dialog's effects on the running program.
+    void setLayoutStoreActive(bool active) override;
+    void setTrayIconShown(bool shown) override;
+    void setCallMask(const QString& mask) override;
+    QString programPath() const override;
 
     // Gives the navigator's buttons their pictures.
     static void LoadNavigatorGlyphs(DBNavigator& navigator);
@@ -146,6 +159,7 @@ private:
     bool m_closing = false;
     bool m_screenLayout = false;
     bool m_mainLayout = false;
+    bool m_trayIconShown = false;
 
     QToolBar* ToolBar2 = nullptr;
     QGroupBox* grbClients = nullptr;

@@ -4,8 +4,8 @@
 #include "DBNavigator.h"
 #include "DatasetModel.h"
 #include "DialRequest.h"
+#include "FakeModemProbe.h"
 #include "MaskEdit.h"
-#include "ModemProbe.h"
 #include "TfrmDialer.h"
 #include "UpperCaseEdit.h"
 
@@ -16,22 +16,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-
-// A modem that is never there: every dial request stops at the port.
-class AbsentModem final : public ModemProbe
-{
-public:
-    ModemStatus probe(const QString& device) override
-    {
-        devices.append(device);
-        return { ModemStatus::Failure::CannotOpen, {} };
-    }
-    QStringList devices;
-};
-
-} // namespace
 
 // The three panes and the navigator, driven as the user drives them.
 class TestPanes : public QObject
@@ -78,7 +62,6 @@ private:
     void clickCell(DBGrid* grid, int dataColumn, int row);
     std::unique_ptr<AppFixture> m_app;
     TfrmTesmora* m_window = nullptr;
-    AbsentModem* m_modem = nullptr;
     qint64 m_anna = 0;
     qint64 m_crab = 0;
 };
@@ -98,8 +81,9 @@ void TestPanes::init()
     db.addValue(m_crab, QStringLiteral("E-mail"), QStringLiteral("crab@example.com"));
     db.addNote(m_anna, QDateTime(QDate(2026, 1, 5), QTime(9, 30)), QStringLiteral("first call"));
     m_window = &m_app->start();
-    auto modem = std::make_unique<AbsentModem>();
-    m_modem = modem.get();
+    // A modem that is never there: every dial request stops at the port.
+    auto modem = std::make_unique<FakeModemProbe>();
+    modem->status = FakeModemProbe::absent();
     m_window->setModemProbe(std::move(modem));
     m_window->show();
     m_window->activateWindow();

@@ -4,8 +4,8 @@
 #include "DialSettings.h"
 #include "FakeMessages.h"
 #include "FakeModem.h"
+#include "FakeModemProbe.h"
 #include "PtyPair.h"
-#include "ScriptedLinesProbe.h"
 #include "SerialPort.h"
 #include "TfrmDialer.h"
 #include "UserError.h"
@@ -41,20 +41,6 @@ public:
     std::optional<int> modeValue;
     bool failing = false;
     mutable int reads = 0;
-};
-
-// A probe that touches no device and reports what it is told.
-class RecordingProbe final : public ModemProbe
-{
-public:
-    ModemStatus probe(const QString& device) override
-    {
-        probed.append(device);
-        return result;
-    }
-
-    ModemStatus result { ModemStatus::Failure::None, { true, true } };
-    QStringList probed;
 };
 
 enum class ProbeCase
@@ -149,7 +135,7 @@ private:
     std::unique_ptr<PtyPair> m_pty;
     std::unique_ptr<FakeModem> m_modem;
     FakeDialSettings m_settings;
-    ScriptedLinesProbe m_probe;
+    FakeModemProbe m_probe;
     std::unique_ptr<DialRequest> m_request;
 };
 
@@ -291,8 +277,8 @@ void DialerDialogTest::probeDecides()
 
 void DialerDialogTest::absentPortProbesFirstPort()
 {
-    RecordingProbe probe;
-    probe.result = { ModemStatus::Failure::CannotOpen, {} };
+    FakeModemProbe probe;
+    probe.status = FakeModemProbe::absent();
     m_settings.portValue.reset();
     DialRequest request(m_settings, probe, nullptr);
 
@@ -672,7 +658,8 @@ void DialerDialogTest::escapeCancels()
 void DialerDialogTest::portTakenBeforeShowing()
 {
     // The device is taken between the probe and the dialog's own opening.
-    RecordingProbe probe;
+    FakeModemProbe probe;
+    probe.status = FakeModemProbe::ready();
     DialRequest request(m_settings, probe, nullptr);
     SerialPort otherSession;
     otherSession.setPortName(m_pty->devicePath());

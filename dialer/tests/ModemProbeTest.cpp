@@ -1,8 +1,8 @@
 #include "ModemProbe.h"
 
 #include "DeviceIsFree.h"
+#include "FakeModemProbe.h"
 #include "PtyPair.h"
-#include "ScriptedLinesProbe.h"
 #include "SerialPort.h"
 
 #include <QTest>
@@ -38,7 +38,7 @@ void ModemProbeTest::reportsLines()
     QFETCH(bool, dsr);
     PtyPair pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
-    ScriptedLinesProbe probe;
+    FakeModemProbe probe;
     probe.lines = ModemLines { cts, dsr };
 
     const ModemStatus status = probe.probe(pty.devicePath());
@@ -51,7 +51,7 @@ void ModemProbeTest::reportsLines()
 
 void ModemProbeTest::missingDeviceCannotOpen()
 {
-    ScriptedLinesProbe probe;
+    FakeModemProbe probe;
     probe.lines = ModemLines { true, true };
     QCOMPARE(probe.probe(QStringLiteral("/dev/nonexistent-modem")).failure, ModemStatus::Failure::CannotOpen);
 }
@@ -64,7 +64,7 @@ void ModemProbeTest::heldDeviceCannotOpen()
     SerialPort session;
     session.setPortName(pty.devicePath());
     session.open();
-    ScriptedLinesProbe probe;
+    FakeModemProbe probe;
     probe.lines = ModemLines { true, true };
 
     QCOMPARE(probe.probe(pty.devicePath()).failure, ModemStatus::Failure::CannotOpen);

@@ -6,6 +6,7 @@
 #include "FakeMessages.h"
 #include "FakeShell.h"
 #include "Maker.h"
+#include "ModalWatcher.h"
 #include "PluginFixture.h"
 #include "PluginsPage.h"
 #include "TAboutPlg1.h"
@@ -26,32 +27,6 @@
 #include <functional>
 
 namespace {
-
-// Hands every modal window that opens while it lives to `inspect`, then
-// closes it, so that no test ever blocks in a dialog's event loop.
-class ModalWatcher : public QObject
-{
-public:
-    explicit ModalWatcher(std::function<void(QWidget*)> inspect)
-        : m_inspect(std::move(inspect))
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++m_seen;
-                m_inspect(modal);
-                modal->close();
-            }
-        });
-        m_timer.start();
-    }
-    int seen() const { return m_seen; }
-
-private:
-    std::function<void(QWidget*)> m_inspect;
-    QTimer m_timer;
-    int m_seen = 0;
-};
 
 // Records the cursor in force when the shell is asked to open something.
 class CursorShell final : public Shell
@@ -166,8 +141,10 @@ void PluginHostTest::init()
     m_grid2->setObjectName(QStringLiteral("dbgParams"));
     m_host = new PluginHost(m_window.get());
     m_host->setArgumentProvider([this] {
-        return PluginArguments { m_window.get(), m_grid1, m_grid2, nullptr,
-                                 QStringLiteral("Data Source=x.sdb"), QStringLiteral("/x.sdb") };
+        return PluginArguments {
+            m_window.get(),          m_grid1, m_grid2, nullptr, QStringLiteral("Data Source=x.sdb"),
+            QStringLiteral("/x.sdb")
+        };
     });
 }
 
