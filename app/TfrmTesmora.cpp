@@ -197,8 +197,8 @@ void TfrmTesmora::buildToolBar()
     BtnPlugins->setAutoRaise(true);
     ToolBar2->addWidget(BtnPlugins);
     m_plugins->setArgumentProvider([this] {
-        return PluginArguments { this, dbgClients, dbgParams, dbgHistory, sConnectionString,
-                                 QFileInfo(sDbPath).absoluteFilePath() };
+        return PluginArguments { this,       dbgClients,        dbgParams,
+                                 dbgHistory, sConnectionString, QFileInfo(sDbPath).absoluteFilePath() };
     });
     ToolBar2->addSeparator();
     addButton(QStringLiteral("BtnOptions"), QStringLiteral("Program options"),
@@ -253,6 +253,11 @@ void TfrmTesmora::FormCreate()
         return;
     m_screenLayout = read.screenLayout;
     m_mainLayout = read.mainLayout;
+    if (read.staleLayoutsKept) {
+        // Told once; the window opens with its designed columns and heights.
+        messages().showError(*read.staleLayoutsKept);
+        m_layout->setControlLayoutsRestored(false);
+    }
     m_layout->setActive(read.layoutStoreActive);
     scanPlugins();
 }
