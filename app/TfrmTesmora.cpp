@@ -197,8 +197,8 @@ void TfrmTesmora::buildToolBar()
     BtnPlugins->setAutoRaise(true);
     ToolBar2->addWidget(BtnPlugins);
     m_plugins->setArgumentProvider([this] {
-        return PluginArguments { this,       dbgClients,        dbgParams,
-                                 dbgHistory, sConnectionString, QFileInfo(sDbPath).absoluteFilePath() };
+        return PluginArguments { this, dbgClients, dbgParams, dbgHistory, sConnectionString,
+                                 QFileInfo(sDbPath).absoluteFilePath() };
     });
     ToolBar2->addSeparator();
     addButton(QStringLiteral("BtnOptions"), QStringLiteral("Program options"),
