@@ -197,9 +197,17 @@ void TfrmTesmora::buildToolBar()
     BtnPlugins->setAutoRaise(true);
     ToolBar2->addWidget(BtnPlugins);
     m_plugins->setArgumentProvider([this] {
-        return PluginArguments { this, dbgClients, dbgParams, dbgHistory, sConnectionString,
-                                 QFileInfo(sDbPath).absoluteFilePath() };
+        // No database, no connection string: the host then refuses DATA plug-ins.
+        const bool open = m_db.cnTesmora.isOpen();
+        return PluginArguments { this,
+                                 dbgClients,
+                                 dbgParams,
+                                 dbgHistory,
+                                 open ? sConnectionString : QString(),
+                                 open ? QFileInfo(sDbPath).absoluteFilePath() : QString() };
     });
+    connect(m_plugins, &PluginHost::databasePluginFinished, this,
+            [this] { guarded([this] { m_db.refreshDatasets(); }); });
     ToolBar2->addSeparator();
     addButton(QStringLiteral("BtnOptions"), QStringLiteral("Program options"),
               s->standardIcon(QStyle::SP_FileDialogContentsView));
