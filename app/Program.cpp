@@ -33,11 +33,19 @@ public:
 
 } // namespace
 
+void setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Tesmora"));
+    QApplication::setOrganizationName(QStringLiteral("Nuvek"));
+    // No application display name: the platform would append it to every
+    // window title ("Confirm — Orvanta Light"). The program's title is the
+    // main window's caption and the plain message box's title.
+}
+
 int runProgram(int argc, char* argv[])
 {
     TesmoraApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tesmora"));
-    QApplication::setOrganizationName(QStringLiteral("Nuvek"));
+    setUpApplication();
 
     WidgetMessages widgetMessages;
     setMessages(&widgetMessages);
@@ -55,7 +63,6 @@ int runProgram(int argc, char* argv[])
     splash->repaint();
     QApplication::processEvents();
 
-    QApplication::setApplicationDisplayName(TfrmTesmora::kCaption);
     auto dbTesmora = std::make_unique<TdbTesmora>();
     auto frmTesmora = std::make_unique<TfrmTesmora>(*dbTesmora, settings);
     // Kept hidden for the whole run, owned by the main window.

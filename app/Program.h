@@ -4,3 +4,7 @@
 // the application title, the data module, the main window and the hidden
 // about plug-in dialog, then the message loop. Returns the exit code.
 int runProgram(int argc, char* argv[]);
+
+// Names the application (its settings and files follow these names). Window
+// titles stay exactly as each window sets them.
+void setUpApplication();

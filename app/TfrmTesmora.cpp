@@ -203,9 +203,17 @@ void TfrmTesmora::buildToolBar()
     BtnPlugins->setAutoRaise(true);
     ToolBar2->addWidget(BtnPlugins);
     m_plugins->setArgumentProvider([this] {
-        return PluginArguments { this,       dbgClients,        dbgParams,
-                                 dbgHistory, sConnectionString, QFileInfo(sDbPath).absoluteFilePath() };
+        // No database, no connection string: the host then refuses DATA plug-ins.
+        const bool open = m_db.cnTesmora.isOpen();
+        return PluginArguments { this,
+                                 dbgClients,
+                                 dbgParams,
+                                 dbgHistory,
+                                 open ? sConnectionString : QString(),
+                                 open ? QFileInfo(sDbPath).absoluteFilePath() : QString() };
     });
+    connect(m_plugins, &PluginHost::databasePluginFinished, this,
+            [this] { guarded([this] { m_db.refreshDatasets(); }); });
     ToolBar2->addSeparator();
     QToolButton* options = addButton(QStringLiteral("BtnOptions"), QStringLiteral("Program options"),
                                      s->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -260,6 +268,11 @@ void TfrmTesmora::FormCreate()
         return;
     m_screenLayout = read.screenLayout;
     m_mainLayout = read.mainLayout;
+    if (read.staleLayoutsKept) {
+        // Told once; the window opens with its designed columns and heights.
+        messages().showError(*read.staleLayoutsKept);
+        m_layout->setControlLayoutsRestored(false);
+    }
     m_layout->setActive(read.layoutStoreActive);
     scanPlugins();
 }

@@ -81,5 +81,8 @@ void PluginHost::invoke(int index)
     m_running = true;
     const auto reset = qScopeGuard([this] { m_running = false; });
     const QString path = m_pluginPaths.at(index);
-    guarded([&] { invokePlugin(path, m_arguments ? m_arguments() : PluginArguments {}); });
+    PluginRun run = PluginRun::NotRun;
+    guarded([&] { run = invokePlugin(path, m_arguments ? m_arguments() : PluginArguments {}); });
+    if (run == PluginRun::RanOnDatabase)
+        Q_EMIT databasePluginFinished();
 }

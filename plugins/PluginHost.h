@@ -51,6 +51,11 @@ public:
     void invoke(int index);
     bool isRunning() const { return m_running; }
 
+Q_SIGNALS:
+    // A DATA or KOLDATA plug-in has returned: it may have changed the
+    // database through its own connection.
+    void databasePluginFinished();
+
 private:
     QMenu* m_menu;
     QStringList m_pluginPaths;

@@ -121,18 +121,20 @@ std::optional<PluginIdentity> identifyPlugin(const QString& path, PluginVersionQ
     return identity;
 }
 
-void invokePlugin(const QString& path, const PluginArguments& arguments)
+PluginRun invokePlugin(const QString& path, const PluginArguments& arguments)
 {
     std::optional<QString> failure;
+    PluginRun run = PluginRun::NotRun;
     {
         auto library = PluginLibrary::load(path);
         if (!library)
-            return;
+            return run;
         const auto exec = library->entry<TesmoraExecEntry>("PluginExec");
         const auto kolExec = library->entry<TesmoraKolExecEntry>("PlugKolExec");
         const auto type = library->entry<TesmoraTextEntry>("PluginType");
         if (!type)
-            return;
+            return run;
+        const bool databaseOpen = !arguments.connectionString.isEmpty() && !arguments.databasePath.isEmpty();
 
         // Both forms of the connection string, alive for the whole call.
         const QByteArray connectionString = arguments.connectionString.toUtf8();
@@ -148,6 +150,15 @@ void invokePlugin(const QString& path, const PluginArguments& arguments)
                 const char* word = type();
                 if (!word || std::strcmp(word, typeWord.word) != 0)
                     continue;
+                const bool onDatabase = typeWord.target == Target::Data || typeWord.target == Target::KolData;
+                const bool hasEntry = typeWord.target == Target::KolData ? bool(kolExec) : bool(exec);
+                if (onDatabase && hasEntry && !databaseOpen) {
+                    // It would open a file of its own choosing, or none.
+                    run = PluginRun::RefusedWithoutDatabase;
+                    return;
+                }
+                if (hasEntry)
+                    run = onDatabase ? PluginRun::RanOnDatabase : PluginRun::Ran;
                 if (typeWord.target == Target::KolData) {
                     if (kolExec)
                         kolExec(connectionString.constData());
@@ -162,7 +173,11 @@ void invokePlugin(const QString& path, const PluginArguments& arguments)
             }
         });
     }
+    // Shown once the library has gone: a message box runs an event loop.
+    if (run == PluginRun::RefusedWithoutDatabase)
+        messages().showMessage(kNoDatabaseForPlugin);
     rethrow(failure);
+    return run;
 }
 
 PluginAboutOutcome showPluginAbout(const QString& path, QWidget* optionsDialog)

@@ -43,10 +43,24 @@ enum class PluginVersionQuery
 // and the message "dll is not identified." when it has no PluginName.
 std::optional<PluginIdentity> identifyPlugin(const QString& path, PluginVersionQuery version);
 
+enum class PluginRun
+{
+    NotRun, // nothing was called
+    RefusedWithoutDatabase, // a DATA or KOLDATA plug-in while no database is open
+    RanOnDatabase, // a DATA or KOLDATA plug-in was called and returned
+    Ran, // any other plug-in was called and returned
+};
+
+// The message of a DATA or KOLDATA plug-in picked while no database is open.
+inline const QString kNoDatabaseForPlugin
+    = QStringLiteral("No database is open. The plug-in needs one to work on.");
+
 // Invocation: dispatches by the type word and waits in the call. A library
 // that does not load, has no PluginType, returns an unknown word or lacks the
-// entry point its word names runs nothing.
-void invokePlugin(const QString& path, const PluginArguments& arguments);
+// entry point its word names runs nothing. A DATA or KOLDATA plug-in is not
+// called without a database (an empty connection string or path): the user is
+// told so instead.
+PluginRun invokePlugin(const QString& path, const PluginArguments& arguments);
 
 enum class PluginAboutOutcome
 {

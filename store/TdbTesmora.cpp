@@ -157,6 +157,42 @@ void TdbTesmora::RequeryContactFields()
     quClientParams.setUpdateTable(QStringLiteral("ClientParam"));
 }
 
+void TdbTesmora::refreshDatasets()
+{
+    // A refreshed contact list reopens the contact's fields on their first
+    // row (rule 1), so the current field value is found again afterwards by
+    // its field type and value (a contact may hold a type more than once).
+    const int typeColumn = quClientParams.fieldIndex(QStringLiteral("ParamID"));
+    const int valueColumn = quClientParams.fieldIndex(QStringLiteral("Value"));
+    const bool onField = quClientParams.isOpen() && !quClientParams.isEmpty();
+    const QVariant fieldType
+        = onField ? quClientParams.value(quClientParams.currentRow(), typeColumn) : QVariant();
+    const QVariant fieldValue
+        = onField ? quClientParams.value(quClientParams.currentRow(), valueColumn) : QVariant();
+
+    for (Dataset* dataset : { &quMasks, &taParams, &taCustomers, &quHistory }) {
+        if (dataset->isOpen())
+            dataset->refresh();
+    }
+    if (!quClientParams.isOpen() || !onField)
+        return;
+    if (!taCustomers.isOpen())
+        quClientParams.refresh();
+    int sameType = -1;
+    for (int row = 0; row < quClientParams.recordCount(); ++row) {
+        if (quClientParams.value(row, typeColumn) != fieldType)
+            continue;
+        if (quClientParams.value(row, valueColumn) == fieldValue) {
+            quClientParams.moveTo(row);
+            return;
+        }
+        if (sameType < 0)
+            sameType = row;
+    }
+    if (sameType >= 0)
+        quClientParams.moveTo(sameType);
+}
+
 void TdbTesmora::setPhoneMask(const QString& mask)
 {
     taCustomers.fieldByName(QStringLiteral("Phone")).setEditMask(mask);

@@ -33,6 +33,10 @@ public:
     void setContactInfoStatement(const QString& sql);
     // The one way to reopen the current contact's field list.
     void RequeryContactFields();
+    // Re-reads every open dataset from the database, staying on the current
+    // contact, field value and call note wherever they still exist: for
+    // changes made by another connection (a plug-in's).
+    void refreshDatasets();
     void setPhoneMask(const QString& mask);
 
     Connection cnTesmora;

@@ -2,6 +2,7 @@
 #include "DBCtrlGrid.h"
 #include "DBGrid.h"
 #include "PluginHost.h"
+#include "PluginSequences.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void menuListsPluginsAtCreation();
     void runsWithTheWindowsArguments_data();
     void runsWithTheWindowsArguments();
+    void dataPluginWithoutDatabaseIsRefused();
+    void dataPluginChangesShowOnTheSameRows();
 
 private:
     QString copyProbe(const QString& id, const QString& as = {});
@@ -121,6 +124,68 @@ void TestMainPlugins::runsWithTheWindowsArguments()
         expected = pointer(static_cast<QWidget*>(window.dbgHistory));
     QVERIFY2(log().contains(probe + QLatin1Char('\t') + event + QLatin1Char('\t') + expected),
              qPrintable(log().join(QLatin1Char('\n'))));
+}
+
+void TestMainPlugins::dataPluginWithoutDatabaseIsRefused()
+{
+    copyProbe(QStringLiteral("data"));
+    AppFixture app;
+    QFile::remove(app.db.path());
+    TfrmTesmora& window = app.show();
+    app.messages.clear();
+    window.pluginHost().menu()->actions().front()->trigger();
+    QCOMPARE(app.messages.texts(), QStringList { kNoDatabaseForPlugin });
+    QVERIFY2(!log().join(u'\n').contains(QLatin1String("data\texec")), qPrintable(log().join(u'\n')));
+}
+
+void TestMainPlugins::dataPluginChangesShowOnTheSameRows()
+{
+    QVERIFY(QFile::copy(QStringLiteral(EXAMPLE_PLUGIN_DIR "/ExampleDataPlugin.so"),
+                        m_folder->filePath(QStringLiteral("ExampleDataPlugin.so"))));
+    AppFixture app;
+    app.db.addContact(QStringLiteral("Adam"), QStringLiteral("100"));
+    const qint64 bob = app.db.addContact(QStringLiteral("Bob  "), QStringLiteral(" 200 "));
+    app.db.addContact(QStringLiteral("Carl"), QStringLiteral("300"));
+    app.db.addValue(bob, QStringLiteral("E-mail"), QStringLiteral("bob@example.org"));
+    app.db.addValue(bob, QStringLiteral("Fax"), QStringLiteral("fax of bob"));
+    app.db.addValue(bob, QStringLiteral("Web-site"), QStringLiteral("bob.example.org"));
+    TfrmTesmora& window = app.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // The user goes to Bob and to his second field value.
+    window.dbgClients->setFocus();
+    QTest::keyClick(window.dbgClients, Qt::Key_Down);
+    Dataset& contacts = app.module->taCustomers;
+    QCOMPARE(contacts.fieldByName(QStringLiteral("IdClient")).value().toLongLong(), bob);
+    window.dbgParams->setFocus();
+    QTest::keyClick(window.dbgParams, Qt::Key_Down);
+    Dataset& fields = app.module->quClientParams;
+    QCOMPARE(fields.fieldByName(QStringLiteral("Value")).asString(), QStringLiteral("fax of bob"));
+    // Meanwhile another connection adds a contact and a field value of Bob's.
+    const qint64 aaron = app.db.addContact(QStringLiteral("Aaron"), QStringLiteral("50"));
+    app.db.addValue(bob, QStringLiteral("E-mail"), QStringLiteral("a-bob@example.org"));
+    Q_UNUSED(aaron);
+
+    window.pluginHost().menu()->actions().front()->trigger();
+
+    // What the plug-in changed shows at once, on the same contact and field.
+    QCOMPARE(contacts.fieldByName(QStringLiteral("IdClient")).value().toLongLong(), bob);
+    const QModelIndex current = window.dbgClients->currentIndex();
+    QCOMPARE(current.row(), contacts.currentRow());
+    const QAbstractItemModel* model = window.dbgClients->model();
+    int nameColumn = -1;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String("Client"))
+            nameColumn = column;
+    }
+    QVERIFY(nameColumn >= 0);
+    QCOMPARE(model->index(current.row(), nameColumn).data().toString(), QStringLiteral("Bob"));
+    QCOMPARE(window.dbgClients->model()->rowCount(), 4);
+    QCOMPARE(contacts.fieldByName(QStringLiteral("Phone")).asString(), QStringLiteral("200"));
+    QCOMPARE(fields.recordCount(), 4);
+    QCOMPARE(fields.fieldByName(QStringLiteral("Value")).asString(), QStringLiteral("fax of bob"));
+    QCOMPARE(window.dbgParams->currentIndex().row(), fields.currentRow());
+    QVERIFY(app.messages.texts().isEmpty());
 }
 
 QTEST_MAIN(TestMainPlugins)

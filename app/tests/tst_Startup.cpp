@@ -1,12 +1,14 @@
 #include "AppFixture.h"
 #include "DBGrid.h"
 #include "FormStorage.h"
+#include "PluginHost.h"
 #include "SettingsKey.h"
 #include "SingleInstance.h"
 
 #include <QHeaderView>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void closeStoresSortOnlyWhileLayoutStoreActive();
     void layoutOptionsAtStart_data();
     void layoutOptionsAtStart();
+    void staleLayoutsInReadOnlySettingsFolder();
     void callMaskBecomesPhoneMask();
     void secondCopyBringsFirstForward();
 };
@@ -245,6 +248,53 @@ void TestStartup::layoutOptionsAtStart()
              mainLayout ? QStringLiteral("Phone") : QStringLiteral("Client"));
     if (active)
         QCOMPARE(second.geometry().topLeft(), QPoint(40, 50));
+}
+
+void TestStartup::staleLayoutsInReadOnlySettingsFolder()
+{
+    QTemporaryDir plugins;
+    QVERIFY(QFile::copy(QStringLiteral(PROBE_DIR "/nil.so"), plugins.filePath(QStringLiteral("nil.so"))));
+    TfrmTesmora::setPluginFolder(plugins.path() + QLatin1Char('/'));
+    const auto resetFolder = qScopeGuard([] { TfrmTesmora::setPluginFolder({}); });
+    AppFixture app;
+    app.db.addContact(QStringLiteral("Anna"), QStringLiteral("1"));
+    // A run with every layout kept leaves column layouts and pane heights.
+    app.settingsKey().writeBool(QStringLiteral("MainLayout"), true);
+    {
+        TfrmTesmora& first = app.show();
+        first.dbgClients->horizontalHeader()->moveSection(1, 0);
+        QVERIFY(app.close(true));
+        app.window.reset();
+        app.module.reset();
+    }
+    app.settingsKey().writeBool(QStringLiteral("ScreenLayout"), true);
+    app.settingsKey().writeBool(QStringLiteral("MainLayout"), false);
+    app.messages.clear();
+
+    // The settings folder can no longer be written (a file in its place, as
+    // a permission bit would not stop a test run as root).
+    const QString folder = settingsStore().folder();
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const auto unblock = qScopeGuard([folder] {
+        QFile::remove(folder);
+        QDir().rename(folder + QStringLiteral(".away"), folder);
+    });
+
+    TfrmTesmora& second = app.start();
+    // Told once, and the creation goes on: the plug-ins are listed and the
+    // layout store is on.
+    QCOMPARE(app.messages.errors(),
+             QStringList { QStringLiteral("Failed to set data for 'TfrmTesmora.dbgClients_Columns'") });
+    QCOMPARE(second.pluginHost().pluginPaths(), QStringList { plugins.filePath(QStringLiteral("nil.so")) });
+    QVERIFY(second.frPlaceCall().isActive());
+    app.show();
+    // The stale column layout stays unused.
+    QCOMPARE(second.dbgClients->fieldAtDataColumn(0)->name(), QStringLiteral("Client"));
+    QCOMPARE(app.messages.texts().size(), 1);
 }
 
 void TestStartup::callMaskBecomesPhoneMask()

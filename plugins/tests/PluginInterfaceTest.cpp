@@ -5,6 +5,7 @@
 #include "FakeMessages.h"
 #include "PluginFixture.h"
 #include "PluginSequences.h"
+#include "Schema.h"
 #include "TesmoraPlugin.h"
 #include "UserError.h"
 
@@ -12,6 +13,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <elf.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -44,6 +46,9 @@ private Q_SLOTS:
     void dispatchesByTypeWord();
     void connectionStringReachesDataAndKolData_data();
     void connectionStringReachesDataAndKolData();
+    void databasePluginWithoutDatabaseIsRefused_data();
+    void databasePluginWithoutDatabaseIsRefused();
+    void examplePluginFindsTheDatabaseByItsPath();
     void connectionStringHelperReadsOnlyWhatTheStructHolds_data();
     void connectionStringHelperReadsOnlyWhatTheStructHolds();
     void everyRunStartsWithFreshState_data();
@@ -96,8 +101,8 @@ void PluginInterfaceTest::cleanup()
 PluginArguments PluginInterfaceTest::arguments(const QString& connectionString) const
 {
     // The path stands apart from the connection string, whatever that holds.
-    return PluginArguments { m_form.get(), m_grid1, m_grid2, m_grid3, connectionString,
-                             QStringLiteral("/home/Анна/a;b=c/Tesmora.sdb") };
+    return PluginArguments { m_form.get(), m_grid1,          m_grid2,
+                             m_grid3,      connectionString, QStringLiteral("/home/Анна/a;b=c/Tesmora.sdb") };
 }
 
 void PluginInterfaceTest::dispatchesByTypeWord_data()
@@ -202,7 +207,6 @@ void PluginInterfaceTest::connectionStringReachesDataAndKolData_data()
 
     QTest::newRow("plain") << "Data Source=/home/anna/Tesmora.sdb";
     QTest::newRow("non-ASCII path") << "Data Source=/home/Анна/Kontakte für Jörg/Tesmora.sdb";
-    QTest::newRow("empty, before the database opens") << "";
     QTest::newRow("longer than any fixed buffer") << QString(5000, u'p');
 }
 
@@ -219,6 +223,82 @@ void PluginInterfaceTest::connectionStringReachesDataAndKolData()
     QCOMPARE(m_fixture->values(QStringLiteral("cxx-data"), QStringLiteral("connection")), expected);
     QCOMPARE(m_fixture->values(QStringLiteral("data"), QStringLiteral("database")),
              QStringList { QStringLiteral("/home/Анна/a;b=c/Tesmora.sdb") });
+}
+
+void PluginInterfaceTest::databasePluginWithoutDatabaseIsRefused_data()
+{
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QString>("event"); // what the plug-in would log when called
+    QTest::addColumn<QString>("connectionString");
+    QTest::addColumn<QString>("databasePath");
+    QTest::newRow("DATA, no connection string") << "data"
+                                                << "exec" << QString() << QString();
+    QTest::newRow("DATA, no database file") << "data"
+                                            << "exec"
+                                            << "Data Source=Tesmora.sdb" << QString();
+    QTest::newRow("C++ DATA, no connection string") << "cxx-data"
+                                                    << "exec" << QString() << QString();
+    QTest::newRow("KOLDATA, no connection string") << "koldata"
+                                                   << "kol" << QString() << QString();
+}
+
+void PluginInterfaceTest::databasePluginWithoutDatabaseIsRefused()
+{
+    QFETCH(QString, probe);
+    QFETCH(QString, event);
+    QFETCH(QString, connectionString);
+    QFETCH(QString, databasePath);
+    PluginArguments none = arguments(connectionString);
+    none.databasePath = databasePath;
+
+    QCOMPARE(invokePlugin(m_fixture->install(probe), none), PluginRun::RefusedWithoutDatabase);
+    QCOMPARE(m_fixture->values(probe, event), QStringList());
+    QCOMPARE(m_messages->texts(), QStringList { kNoDatabaseForPlugin });
+    QVERIFY(m_fixture->loadedLibraries().isEmpty());
+}
+
+void PluginInterfaceTest::examplePluginFindsTheDatabaseByItsPath()
+{
+    // A folder whose name would cut a connection string short.
+    QTemporaryDir top;
+    const QString folder = top.filePath(QStringLiteral("Kontakte; Jörg=1"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Tesmora.sdb");
+    Schema::createFile(path);
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    const auto closeDb = qScopeGuard([db] { sqlite3_close(db); });
+    QCOMPARE(sqlite3_exec(db,
+                          "INSERT INTO Customers (Phone, Client) VALUES (' 555 ', '  Anna  '), ('1', 'Bob');",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+
+    const QString library = m_fixture->folder() + QStringLiteral("ExampleDataPlugin.so");
+    QVERIFY(QFile::copy(QStringLiteral(EXAMPLE_PLUGIN_DIR "/ExampleDataPlugin.so"), library));
+    const std::optional<PluginIdentity> identity = identifyPlugin(library, PluginVersionQuery::Read);
+    QVERIFY(identity);
+    QCOMPARE(identity->name, QStringLiteral("Tidy contact list"));
+
+    PluginArguments withDatabase
+        = arguments(QStringLiteral("Provider=SQLite;Persist Security Info=False;Data Source=") + path);
+    withDatabase.databasePath = path;
+    QCOMPARE(invokePlugin(library, withDatabase), PluginRun::RanOnDatabase);
+
+    sqlite3_stmt* statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT Client, Phone FROM Customers ORDER BY IdClient;", -1, &statement,
+                                nullptr),
+             SQLITE_OK);
+    QStringList rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        rows.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) + u'|'
+                    + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+    }
+    sqlite3_finalize(statement);
+    QCOMPARE(rows, QStringList({ QStringLiteral("Anna|555"), QStringLiteral("Bob|1") }));
+    // Nothing was made where a cut connection string would point.
+    QCOMPARE(QDir(top.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList { QStringLiteral("Kontakte; Jörg=1") });
+    QVERIFY(m_messages->texts().isEmpty());
 }
 
 void PluginInterfaceTest::connectionStringHelperReadsOnlyWhatTheStructHolds_data()

@@ -1,10 +1,36 @@
 #include "StartupSettings.h"
 
 #include "SettingNames.h"
+#include "UserError.h"
 
 #include <QDir>
 
 using namespace SettingNames;
+
+namespace {
+
+// The deletions land together or not at all. A settings folder that cannot
+// be written keeps them: that is reported by the caller and the reading goes
+// on, since the stale layouts are only to be left unused.
+void dropStoredControlLayouts(SettingsHive& hive, StartupSettings& read)
+{
+    const QString prefix = kSettingsKey + QLatin1Char('\\');
+    try {
+        SettingsHive::Batch batch(hive);
+        hive.deleteKey(prefix + kClientsColumnsKey);
+        hive.deleteKey(prefix + kParamsColumnsKey);
+        // Opened, not created: a window that never saved a layout gets no key.
+        if (std::optional<SettingsKey> form = hive.openKey(prefix + kFormKey, false)) {
+            for (const QString& height : { kClientsHeight, kHistoryHeight, kParamsHeight })
+                form->deleteValue(height);
+        }
+        batch.commit();
+    } catch (const UserError& error) {
+        read.staleLayoutsKept = error.text();
+    }
+}
+
+} // namespace
 
 void readStartupSettings(SettingsHive& hive, StartupSettings& read)
 {
@@ -28,18 +54,8 @@ void readStartupSettings(SettingsHive& hive, StartupSettings& read)
         if (key->valueExists(kMainLayout))
             read.mainLayout = key->readBool(kMainLayout);
     }
-    if (!read.mainLayout) {
-        const QString prefix = kSettingsKey + QLatin1Char('\\');
-        SettingsHive::Batch batch(hive);
-        hive.deleteKey(prefix + kClientsColumnsKey);
-        hive.deleteKey(prefix + kParamsColumnsKey);
-        // Opened, not created: a window that never saved a layout gets no key.
-        if (std::optional<SettingsKey> form = hive.openKey(prefix + kFormKey, false)) {
-            for (const QString& height : { kClientsHeight, kHistoryHeight, kParamsHeight })
-                form->deleteValue(height);
-        }
-        batch.commit();
-    }
+    if (!read.mainLayout)
+        dropStoredControlLayouts(hive, read);
     read.layoutStoreActive = read.screenLayout || read.mainLayout;
 }
 

@@ -18,6 +18,10 @@ struct StartupSettings
     std::optional<QString> callMask;
     bool screenLayout = false;
     bool mainLayout = false;
+    // "MainLayout" is off but the stored column layouts and pane heights
+    // could not be deleted: the store's error text. The window is then to
+    // leave them unused.
+    std::optional<QString> staleLayoutsKept;
     // The layout store is to be made active. Set only when the reading ran to
     // its end.
     bool layoutStoreActive = false;
@@ -30,7 +34,8 @@ struct StartupSettings
 // with its designed ones. `read` is filled as the reading goes: a value stored
 // with another type stops it with "Invalid data type for '<name>'", and `read`
 // then holds what was read before, so the caller can act on that and skip the
-// rest of its creation steps. A deletion that cannot be saved stops it too.
+// rest of its creation steps. A deletion that cannot be saved does not stop
+// it: `staleLayoutsKept` then says why.
 void readStartupSettings(SettingsHive& hive, StartupSettings& read);
 StartupSettings readStartupSettings(SettingsHive& hive);
 

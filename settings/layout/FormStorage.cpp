@@ -178,13 +178,13 @@ FormStorage::Plan FormStorage::readPlan(const QWidget* form) const
             plan.visible = *visible != 0;
         plan.activeControl = key->readString(kActiveControl);
 
-        for (const QString& pane : m_heights) {
+        for (const QString& pane : m_controlLayoutsRestored ? m_heights : QStringList()) {
             const std::optional<qint32> paneHeight = readOptionalInteger(*key, heightName(pane));
             if (paneHeight && *paneHeight >= 0)
                 plan.heights[pane] = *paneHeight;
         }
     }
-    for (const QString& grid : m_grids) {
+    for (const QString& grid : m_controlLayoutsRestored ? m_grids : QStringList()) {
         if (std::optional<ColumnLayout> layout = readColumns(form, grid))
             plan.columns[grid] = std::move(*layout);
     }

@@ -67,6 +67,10 @@ public:
     // there is none.
     void addStoredColumns(const QString& objectName);
 
+    // With false, restore() leaves the pane heights and the column layouts as
+    // the form has them (stale ones that could not be deleted stay unused).
+    void setControlLayoutsRestored(bool restored) { m_controlLayoutsRestored = restored; }
+
     // Puts the stored layout on the form. A failure is reported in the default
     // error box and leaves the form as it was; returns false then. A grid
     // without columns yet gets its layout when its columns arrive.
@@ -129,6 +133,7 @@ private:
     QString m_rootKey;
     QString m_formName;
     bool m_active = false;
+    bool m_controlLayoutsRestored = true;
     QList<QString> m_valueOrder;
     QHash<QString, StoredValue> m_values;
     QStringList m_heights;
