@@ -326,7 +326,10 @@ void TfrmOptions::bbAplyClick()
             m_effects.setCallMask(m_maskValue);
             MaskChanged = false;
         }
-        key->writeInteger(kDialMode, dialModeIndex());
+        // With no method chosen (the first opening shows none) the stored one
+        // stays: writing -1 would leave the dialler sending no dial command.
+        if (dialModeIndex() >= 0)
+            key->writeInteger(kDialMode, dialModeIndex());
         const QString port = cmbPort->currentText();
         if (!port.isEmpty())
             key->writeString(kPort, port);

@@ -107,6 +107,7 @@ private Q_SLOTS:
 
     void firstOpeningWritesDefaults_data();
     void firstOpeningWritesDefaults();
+    void applyAfterFirstOpeningKeepsTheDialMethod();
     void showsStoredOptions();
     void treeChoosesPages();
     void applyAfterEachSingleChange_data();
@@ -171,6 +172,23 @@ void TestOptions::firstOpeningWritesDefaults()
     QVERIFY(!m_fx->settings.startupEntry().exists());
     QVERIFY(m_fx->effects.calls.isEmpty());
     QVERIFY(m_fx->messages.texts().isEmpty());
+}
+
+void TestOptions::applyAfterFirstOpeningKeepsTheDialMethod()
+{
+    TfrmOptions& options = dialog();
+    DialogFixture::runModal(options, [&] {
+        QTest::mouseClick(options.chkSystemTray, Qt::LeftButton, {},
+                          QPoint(4, options.chkSystemTray->height() / 2));
+        QVERIFY(options.bbAply->isEnabled());
+        QTest::mouseClick(options.bbAply, Qt::LeftButton);
+        QTest::mouseClick(options.bbCancel, Qt::LeftButton);
+    });
+    const QVariantMap stored = storedOptions(*m_fx);
+    QCOMPARE(stored.value(kSystemTray), QVariant(1));
+    // Still a method the dialler can use, and the port the first opening wrote.
+    QCOMPARE(stored.value(kDialMode), QVariant(0));
+    QCOMPARE(stored.value(kPort), QVariant(QStringLiteral("COM1")));
 }
 
 void TestOptions::showsStoredOptions()
