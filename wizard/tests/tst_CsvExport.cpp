@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void emptyFileNameIsRefused();
     void fileThatCannotBeCreated_data();
     void fileThatCannotBeCreated();
+    void folderThatCannotBeWritten();
     void earlierFileKeptWhenReadingFails();
     void saveDialogNames_data();
     void saveDialogNames();
@@ -341,6 +343,8 @@ void CsvExportTest::fileThatCannotBeCreated_data()
     QTest::newRow("missing folder") << QStringLiteral("no such folder/out.csv");
     QTest::newRow("a folder's name") << QStringLiteral("folder");
     QTest::newRow("inside a file") << QStringLiteral("Tesmora.sdb/out.csv");
+    // A folder nobody may write into, root included.
+    QTest::newRow("folder that cannot be written") << QStringLiteral("/proc/out.csv");
 }
 
 void CsvExportTest::fileThatCannotBeCreated()
@@ -349,11 +353,34 @@ void CsvExportTest::fileThatCannotBeCreated()
     const auto page = exportPage();
     QDir(page->db.folder()).mkdir(QStringLiteral("folder"));
     WizardDriver& driver = *page->driver;
-    driver.type(QStringLiteral("cbeFile"), page->db.folder() + QLatin1Char('/') + relativePath);
+    driver.type(QStringLiteral("cbeFile"),
+                relativePath.startsWith(QLatin1Char('/'))
+                    ? relativePath
+                    : page->db.folder() + QLatin1Char('/') + relativePath);
     driver.click(QStringLiteral("btSave"));
     QCOMPARE(driver.prompts.texts(), QStringList { QStringLiteral("File could not be created!") });
     QCOMPARE(driver.prompts.shown.front().first, FakePrompts::Box::Message);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void CsvExportTest::folderThatCannotBeWritten()
+{
+    if (::geteuid() == 0)
+        QSKIP("file permissions do not hold for root");
+    const auto page = exportPage();
+    const QString folder = page->db.folder() + QStringLiteral("/locked");
+    QVERIFY(QDir().mkdir(folder));
+    QFile earlier(folder + QStringLiteral("/out.csv"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    WizardDriver& driver = *page->driver;
+    driver.type(QStringLiteral("cbeFile"), folder + QStringLiteral("/out.csv"));
+    driver.click(QStringLiteral("btSave"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(driver.prompts.texts(), QStringList { QStringLiteral("File could not be created!") });
+    QCOMPARE(readFile(folder + QStringLiteral("/out.csv")), QByteArray("earlier"));
 }
 
 void CsvExportTest::earlierFileKeptWhenReadingFails()
