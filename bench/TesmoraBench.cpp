@@ -6,6 +6,7 @@
 #include "PaneBench.h"
 #include "SortState.h"
 #include "TdbTesmora.h"
+#include "WizardBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,6 +156,7 @@ int main(int argc, char* argv[])
 
     contacts.close();
     runPaneBench(path, print);
+    runWizardBench(path, print);
 
     print("ratio_open_contacts", openMs / openBaseMs, "x");
     print("ratio_move_contact", moveMs / moveBaseMs, "x");
