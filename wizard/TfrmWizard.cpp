@@ -3,6 +3,7 @@
 #include "CsvExporter.h"
 #include "WizardData.h"
 #include "WizardError.h"
+#include "WizardHelp.h"
 #include "WizardPrompts.h"
 
 #include <QAction>
@@ -590,7 +591,7 @@ void TfrmWizard::fillWorkTables()
 
 void TfrmWizard::btHelpClick()
 {
-    wizardPrompts().showHelp(this);
+    showWizardHelp(this);
 }
 
 ReportRunner* TfrmWizard::reportRunner()

@@ -32,12 +32,6 @@ public:
             return std::nullopt;
         return chosen;
     }
-
-    void showHelp(QWidget*) override
-    {
-        // The help window comes with the program's frame; until it is wired
-        // in here, the request is answered by nothing.
-    }
 };
 
 WidgetPrompts g_widgetPrompts;

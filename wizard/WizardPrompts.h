@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// Everything the wizard asks of the user or shows beside its own window: the
-// message boxes, the save dialog and the help. The plug-in cannot reach the
+// Everything the wizard asks of the user beside its own window: the message
+// boxes and the save dialog. The plug-in cannot reach the
 // program's message service, so it has this seam of its own; tests install a
 // recording instance to answer the dialogs and see the texts. One instance
 // per loaded copy of the wizard; UI thread only. Every box is parented to
@@ -25,13 +25,9 @@ public:
     // The save dialog "Text file (*.csv)" asking before it overwrites; the
     // chosen name, nothing when cancelled.
     virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& current) = 0;
-    // The wizard's help, "Report/Export Wizard v1.02": shown, or brought
-    // forward when it is open.
-    virtual void showHelp(QWidget* parent) = 0;
 };
 
-// The instance in force; until one is installed, the real boxes and dialog
-// (and, for now, no help window).
+// The instance in force; until one is installed, the real boxes and dialog.
 WizardPrompts& wizardPrompts();
 // Installs an instance (not owned; nullptr restores the real one).
 void setWizardPrompts(WizardPrompts* instance);

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "WizardHelp.h"
 #include "WizardPrompts.h"
 
 #include <QList>
 #include <QStringList>
 #include <optional>
 
-// Records what the wizard shows and answers its save dialog from a script.
-// Installs itself for its lifetime.
+// Records what the wizard shows, answers its save dialog from a script and
+// records the help requests. Installs itself for its lifetime.
 class FakePrompts final : public WizardPrompts
 {
 public:
@@ -18,8 +19,16 @@ public:
         Failure
     };
 
-    FakePrompts() { setWizardPrompts(this); }
-    ~FakePrompts() override { setWizardPrompts(nullptr); }
+    FakePrompts()
+    {
+        setWizardPrompts(this);
+        setWizardHelpHandler([this](QWidget* wizard) { helpRequests.append(wizard); });
+    }
+    ~FakePrompts() override
+    {
+        setWizardHelpHandler({});
+        setWizardPrompts(nullptr);
+    }
     FakePrompts(const FakePrompts&) = delete;
     FakePrompts& operator=(const FakePrompts&) = delete;
 
@@ -31,7 +40,6 @@ public:
         dialogStartedWith.append(current);
         return nextSaveAnswer;
     }
-    void showHelp(QWidget* parent) override { helpRequests.append(parent); }
 
     QStringList texts() const
     {
@@ -42,9 +50,9 @@ public:
     }
 
     QList<std::pair<Box, QString>> shown;
-    QList<QWidget*> helpRequests;
     QStringList dialogStartedWith;
     std::optional<QString> nextSaveAnswer;
+    QList<QWidget*> helpRequests;
 
 private:
     void record(Box box, const QString& text) { shown.append({ box, text }); }
