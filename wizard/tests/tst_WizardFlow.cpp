@@ -64,6 +64,7 @@ private Q_SLOTS:
     void pageStateMachine();
     void listTypeEnablesTheLists();
     void movesKeepListsSortedAndButtonsRight();
+    void linesPickedWithTheKeyboard();
     void upAndDownOrderThePickedFields_data();
     void upAndDownOrderThePickedFields();
     void resultTypeSwitchesTheControls();
@@ -383,6 +384,26 @@ void WizardFlowTest::movesKeepListsSortedAndButtonsRight()
     driver.click(QStringLiteral("btDelAllPro"));
     QVERIFY(!driver.enabled(QStringLiteral("btUpPro")));
     QVERIFY(!driver.enabled(QStringLiteral("btDownPro")));
+}
+
+void WizardFlowTest::linesPickedWithTheKeyboard()
+{
+    WizardDriver driver(*m_db);
+    driver.choose(QStringLiteral("Selected subscriber list"));
+    QListView* full = driver.list(QStringLiteral("lbFull"));
+    full->setFocus();
+    QTest::keyClick(full, Qt::Key_Home);
+    QTest::keyClick(full, Qt::Key_Down);
+    QTest::keyClick(full, Qt::Key_Down, Qt::ShiftModifier);
+    driver.click(QStringLiteral("btAdd"));
+    QCOMPARE(driver.lines(QStringLiteral("lbSelected")), (QStringList { "Ann  (102)", "Bob" }));
+
+    full->setFocus();
+    QTest::keyClick(full, Qt::Key_A, Qt::ControlModifier);
+    driver.click(QStringLiteral("btAdd"));
+    QVERIFY(driver.lines(QStringLiteral("lbFull")).isEmpty());
+    QCOMPARE(driver.lines(QStringLiteral("lbSelected")).size(), 5);
+    QVERIFY(!driver.enabled(QStringLiteral("btAdd")));
 }
 
 void WizardFlowTest::upAndDownOrderThePickedFields_data()
