@@ -8,11 +8,13 @@ DATA_DIR := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/orvanta-light
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools \
     libqt6sql6-sqlite qt6-serialport-dev libsqlite3-dev libgl-dev
 TEST_PACKAGES := xvfb xauth libxcb1-dev poppler-utils fonts-liberation
+# The bench compares the CSV export with the sqlite3 tool.
+BENCH_PACKAGES := sqlite3
 
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps test-deps configure-release release configure-test build-test bench format clean
+.PHONY: run test deps test-deps bench-deps configure-release release configure-test build-test bench format clean
 
 define install_missing
 	@missing=""; for p in $(1); do \
@@ -30,6 +32,9 @@ deps:
 
 test-deps: deps
 	$(call install_missing,$(TEST_PACKAGES))
+
+bench-deps: deps
+	$(call install_missing,$(BENCH_PACKAGES))
 
 configure-release: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DORVANTA_TESTS=OFF
@@ -57,7 +62,7 @@ build-test: configure-test
 test: build-test
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(NPROC)
 
-bench: release
+bench: release bench-deps
 	$(RELEASE_DIR)/bin/tesmora-bench
 
 format:

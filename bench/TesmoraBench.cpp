@@ -7,6 +7,7 @@
 #include "ReportBench.h"
 #include "SortState.h"
 #include "TdbTesmora.h"
+#include "WizardBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,6 +158,7 @@ int main(int argc, char* argv[])
     contacts.close();
     runPaneBench(path, print);
     runReportBench();
+    runWizardBench(path, print);
 
     print("ratio_open_contacts", openMs / openBaseMs, "x");
     print("ratio_move_contact", moveMs / moveBaseMs, "x");
