@@ -239,6 +239,8 @@ void LumbrexPluginTest::unopenableDatabaseIsReportedWithoutWindow()
     const QString missing = dir.filePath(QStringLiteral("Tesmora.sdb"));
     PluginArguments arguments;
     arguments.databasePath = missing;
+    // The host calls a DATA plug-in only with both forms of the database.
+    arguments.connectionString = QStringLiteral("Data Source=") + missing;
     QString shown;
     bool wizardSeen = false;
     whileRunning([&] { invokePlugin(kLumbrex, arguments); },
