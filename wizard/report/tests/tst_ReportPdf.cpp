@@ -51,6 +51,7 @@ private Q_SLOTS:
     void sameNamesPrintTwoHeaders();
     void wrappedValuesStayInsideAndApart();
     void documentTitleAndEmbeddedFonts();
+    void printerSetUpFromAnyStart();
     void pageTurnsIntoAPicture();
 
 private:
@@ -260,6 +261,28 @@ void ReportPdfTest::wrappedValuesStayInsideAndApart()
     }
     QVERIFY(tel);
     QVERIFY(text.find(QStringLiteral("III"), tel->page)->box.top() > tel->box.top() + kTolerance);
+}
+
+// Whatever paper the printer held before, the report sets A4 portrait with
+// its margins, one copy on one side, painted from the paper's corner.
+void ReportPdfTest::printerSetUpFromAnyStart()
+{
+    const std::unique_ptr<QPrinter> printer = pdfPrinter(m_dir.filePath(QStringLiteral("setup.pdf")));
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                       QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+    printer->setCopyCount(3);
+    printer->setDuplex(QPrinter::DuplexLongSide);
+    setUpReportPrinter(*printer, QStringLiteral("Set up"));
+    const QPageLayout layout = printer->pageLayout();
+    QCOMPARE(layout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(layout.orientation(), QPageLayout::Portrait);
+    QCOMPARE(layout.margins(QPageLayout::Millimeter), QMarginsF(7.62, 7.62, 7.62, 7.62));
+    QVERIFY(printer->fullPage());
+    QCOMPARE(printer->copyCount(), 1);
+    QCOMPARE(printer->duplex(), QPrinter::DuplexNone);
+    QCOMPARE(printer->printRange(), QPrinter::AllPages);
+    QCOMPARE(printer->docName(), QStringLiteral("Set up"));
+    QVERIFY(printer->fontEmbeddingEnabled());
 }
 
 void ReportPdfTest::documentTitleAndEmbeddedFonts()
