@@ -68,6 +68,9 @@ public:
         plain.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
         plain.replace(u'\n', QChar::LineSeparator);
         plain.replace(u'\r', QChar::LineSeparator);
+        // Line breaks at the end of a text add no empty line below it.
+        while (plain.endsWith(QChar::LineSeparator))
+            plain.chop(1);
         if (!plain.contains(QChar::LineSeparator)) {
             const qreal advance = m_metrics.horizontalAdvance(plain);
             if (advance <= widthUnits)

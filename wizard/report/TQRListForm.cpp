@@ -104,10 +104,14 @@ ReportHooks defaultReportHooks()
 
 void setUpReportPrinter(QPrinter& printer, const QString& title)
 {
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(ReportGeometry::margin, ReportGeometry::margin,
-                                                ReportGeometry::margin, ReportGeometry::margin),
-                                      QPageLayout::Millimeter));
+    // Paper, orientation and margins one by one: a print queue refuses a whole
+    // layout whose margins lie inside its unprintable edge, paper size and all,
+    // while the paper must be A4 whatever the margins.
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(ReportGeometry::margin, ReportGeometry::margin, ReportGeometry::margin,
+                                     ReportGeometry::margin),
+                           QPageLayout::Millimeter);
     // Painting starts at the paper's corner: the layout places the margins itself.
     printer.setFullPage(true);
     printer.setCopyCount(1);

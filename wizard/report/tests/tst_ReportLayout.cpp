@@ -100,6 +100,8 @@ private Q_SLOTS:
     void longTextsWrapAndGrowTheirBand_data();
     void longTextsWrapAndGrowTheirBand();
     void longNameWrapsBeforeTelLabel();
+    void trailingLineBreaksAddNoLine_data();
+    void trailingLineBreaksAddNoLine();
     void groupContinuesOnNextPageWithoutHeader();
     void headerStaysWithItsFirstDetail();
     void gapThatDoesNotFitIsDropped();
@@ -440,6 +442,32 @@ void ReportLayoutTest::longNameWrapsBeforeTelLabel()
     // The shape's edge moves down with the grown band, clear of the name.
     QVERIFY(page.lines[1].line.y1() > header.top + 6.09);
     QVERIFY(page.lines[1].line.y1() < header.top + header.height);
+}
+
+// A value typed with a closing Enter prints as the text alone: the break at
+// its end adds no empty line to the band.
+void ReportLayoutTest::trailingLineBreaksAddNoLine_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("line feed") << QStringLiteral("1 Main St\n") << 1;
+    QTest::newRow("carriage return and line feed") << QStringLiteral("1 Main St\r\n") << 1;
+    QTest::newRow("two breaks") << QStringLiteral("1 Main St\n\n") << 1;
+    QTest::newRow("inner break kept") << QStringLiteral("1 Main St\nSpringfield\n") << 2;
+    QTest::newRow("only a break") << QStringLiteral("\n") << 1;
+}
+
+void ReportLayoutTest::trailingLineBreaksAddNoLine()
+{
+    QFETCH(QString, value);
+    QFETCH(int, lines);
+    const Pages pages = ReportLayout().layOut(
+        QStringLiteral("T"),
+        { { 1, QStringLiteral("Ann"), QStringLiteral("1"), QStringLiteral("Address"), value } });
+    const ReportPage& page = pages.front();
+    const ReportBand& detail = *bandsOf(page, ReportBandKind::Detail).front();
+    QVERIFY(std::abs(detail.height - (9.26 + (lines - 1) * lineHeight(ReportFontRole::FieldValue)))
+            < kTolerance);
 }
 
 // 30 fields: 27 detail bands fill page 1 after the title and the header; the

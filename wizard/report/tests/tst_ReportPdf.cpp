@@ -49,7 +49,9 @@ private Q_SLOTS:
     void emptyReportPrintsTitleAndPageOne();
     void continuedGroupHasNoHeaderOnPageTwo();
     void sameNamesPrintTwoHeaders();
+    void wrappedValuesStayInsideAndApart();
     void documentTitleAndEmbeddedFonts();
+    void printerSetUpFromAnyStart();
     void pageTurnsIntoAPicture();
 
 private:
@@ -181,6 +183,106 @@ void ReportPdfTest::sameNamesPrintTwoHeaders()
     QVERIFY(one && two);
     // Header, one detail and the gap apart.
     QVERIFY(std::abs(two->box.top() - one->box.top() - (7.28 + 9.26 + 3.97)) < kTolerance);
+}
+
+// A few contacts over two pages, one with a long value and a long name: on
+// paper every word stays inside the margins, no two words overlap, and the
+// wrapped value's lines stand below its field name and above the next one.
+void ReportPdfTest::wrappedValuesStayInsideAndApart()
+{
+    ReportDatabase database;
+    QString longValue;
+    while (longValue.size() < 240)
+        longValue += QStringLiteral("Springfield ");
+    longValue = longValue.trimmed() + QStringLiteral(" Avenue");
+    QList<qint64> picked;
+    picked << database.addContact(QStringLiteral("Ann Smith"), QStringLiteral("5551234567"),
+                                  { { QStringLiteral("Address"), longValue },
+                                    { QStringLiteral("Comment"), QString(120, u'W') },
+                                    { QStringLiteral("Fax"), QStringLiteral("5550001111") } });
+    for (int c = 0; c < 6; ++c) {
+        QList<std::pair<QString, QString>> values;
+        for (const char* field : { "E-mail", "Web-site", "Mobile", "Company" })
+            values.append(
+                { QString::fromLatin1(field), QStringLiteral("%1-%2").arg(QLatin1String(field)).arg(c) });
+        picked << database.addContact(c == 0
+                                          ? QStringLiteral("Bartholomew Alexander Fitzgerald-Montgomery III")
+                                          : QStringLiteral("Contact %1").arg(c),
+                                      QStringLiteral("555000000%1").arg(c), values);
+    }
+    database.pick(picked);
+    const PdfText text
+        = readPdfWords(printToPdf(database, QStringLiteral("Wrapped"), m_dir, QStringLiteral("wrapped.pdf")));
+    QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+    QCOMPARE(text.pages.size(), size_t(2));
+    for (const PdfWord& word : text.words) {
+        QVERIFY2(word.box.left() >= 7.62 - kTolerance && word.box.right() <= 210 - 7.62,
+                 qPrintable(QStringLiteral("%1 from %2 to %3")
+                                .arg(word.text)
+                                .arg(word.box.left())
+                                .arg(word.box.right())));
+        QVERIFY2(word.box.bottom() <= 297 - 7.62, qPrintable(word.text));
+    }
+    for (size_t i = 0; i < text.words.size(); ++i) {
+        for (size_t j = i + 1; j < text.words.size(); ++j) {
+            const PdfWord& a = text.words[i];
+            const PdfWord& b = text.words[j];
+            if (a.page != b.page)
+                continue;
+            // Boxes touch at most: the ascent of one line meets the descent of the last.
+            const QRectF both
+                = a.box.adjusted(0.1, 0.1, -0.1, -0.1).intersected(b.box.adjusted(0.1, 0.1, -0.1, -0.1));
+            QVERIFY2(both.isEmpty(), qPrintable(a.text + QStringLiteral(" overlaps ") + b.text));
+        }
+    }
+    // The long value wraps onto several lines between "Address" and "Comment".
+    const PdfWord* address = text.find(QStringLiteral("Address"));
+    const PdfWord* comment = text.find(QStringLiteral("Comment"));
+    QVERIFY(address && comment);
+    int valueLines = 0;
+    qreal lastTop = -1;
+    for (const PdfWord& word : text.onPage(1)) {
+        if (word.text != QStringLiteral("Springfield") && word.text != QStringLiteral("Avenue"))
+            continue;
+        QVERIFY(word.box.top() > address->box.bottom() - kTolerance);
+        QVERIFY(word.box.bottom() < comment->box.top() + kTolerance);
+        QVERIFY(std::abs(word.box.left() - (7.62 + 4.63)) < kTolerance || word.box.top() == lastTop);
+        if (word.box.top() != lastTop) {
+            ++valueLines;
+            lastTop = word.box.top();
+        }
+    }
+    QVERIFY2(valueLines >= 2, qPrintable(QString::number(valueLines)));
+    // The long name wraps before "tel.", which keeps its place on the first line.
+    const PdfWord* tel = nullptr;
+    for (const PdfWord& word : text.words) {
+        if (word.text == QStringLiteral("Bartholomew"))
+            tel = &word;
+    }
+    QVERIFY(tel);
+    QVERIFY(text.find(QStringLiteral("III"), tel->page)->box.top() > tel->box.top() + kTolerance);
+}
+
+// Whatever paper the printer held before, the report sets A4 portrait with
+// its margins, one copy on one side, painted from the paper's corner.
+void ReportPdfTest::printerSetUpFromAnyStart()
+{
+    const std::unique_ptr<QPrinter> printer = pdfPrinter(m_dir.filePath(QStringLiteral("setup.pdf")));
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                       QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+    printer->setCopyCount(3);
+    printer->setDuplex(QPrinter::DuplexLongSide);
+    setUpReportPrinter(*printer, QStringLiteral("Set up"));
+    const QPageLayout layout = printer->pageLayout();
+    QCOMPARE(layout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(layout.orientation(), QPageLayout::Portrait);
+    QCOMPARE(layout.margins(QPageLayout::Millimeter), QMarginsF(7.62, 7.62, 7.62, 7.62));
+    QVERIFY(printer->fullPage());
+    QCOMPARE(printer->copyCount(), 1);
+    QCOMPARE(printer->duplex(), QPrinter::DuplexNone);
+    QCOMPARE(printer->printRange(), QPrinter::AllPages);
+    QCOMPARE(printer->docName(), QStringLiteral("Set up"));
+    QVERIFY(printer->fontEmbeddingEnabled());
 }
 
 void ReportPdfTest::documentTitleAndEmbeddedFonts()
