@@ -1075,12 +1075,21 @@ void Dataset::setFiltered(bool filtered)
 
 bool Dataset::matchesFilter(const QVariant* cells) const
 {
-    const QVariant value = fieldValue(fieldAt(m_filterField), cells);
-    if (value.isNull())
+    // A data field's text is read in place, not copied: this runs for every
+    // held row at each keystroke of the fast search.
+    const Field& field = fieldAt(m_filterField);
+    QVariant looked;
+    const QVariant* value = &looked;
+    if (field.kind() == FieldKind::Data)
+        value = &cells[cellOf(field)];
+    else
+        looked = fieldValue(field, cells);
+    if (value->isNull())
         return m_filterNeedle.isEmpty() && !m_filterAnchorStart;
-    const QString text = value.typeId() == QMetaType::QString
-        ? *static_cast<const QString*>(value.constData())
-        : value.toString();
+    QString converted;
+    const QString& text = value->typeId() == QMetaType::QString
+        ? *static_cast<const QString*>(value->constData())
+        : (converted = value->toString());
     if (m_filterAnchorStart && m_filterAnchorEnd)
         return text.compare(m_filterNeedle, Qt::CaseInsensitive) == 0;
     if (m_filterAnchorStart)
