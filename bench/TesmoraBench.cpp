@@ -241,9 +241,11 @@ int main(int argc, char* argv[])
     try {
         BenchData::ensure(options.path, options.contacts);
         std::printf("database: %s (%d contacts)\n", qPrintable(options.path), options.contacts);
-        PlainDatabase plain(options.path);
         {
+            // The read-only baseline connection closes first, so the program's
+            // connection, closing last, takes the -wal and -shm files away.
             TdbTesmora module;
+            PlainDatabase plain(options.path);
             module.connectTo(Connection::connectionStringFor(options.path));
             module.openDatasets(SortState());
 

@@ -108,6 +108,9 @@ void TestBenchTool::makesAndReusesRelativePath()
                  qPrintable(figure + QStringLiteral("\n") + run.out));
     const QByteArray made = digest(dir.filePath(relative));
     QVERIFY(!made.isEmpty());
+    // Nothing is left beside it: no journal files, no half-made copy.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("data"))).entryList(QDir::Files),
+             QStringList { QStringLiteral("bench.sdb") });
 
     // Used again as it is; another size is refused, not made over it.
     run = runBench(dir.path(), { QStringLiteral("--contacts"), QStringLiteral("30"), relative });
