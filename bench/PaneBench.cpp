@@ -1,5 +1,6 @@
 #include "PaneBench.h"
 
+#include "BenchTiming.h"
 #include "DBNavigator.h"
 #include "FakeMessages.h"
 #include "SettingsStore.h"
@@ -10,18 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Runs the action, then lets every view repaint what it changed.
 double timeUntilDrawn(const std::function<void()>& action)
@@ -43,8 +39,7 @@ void typeKey(QWidget* target, int key, const QString& text)
 
 } // namespace
 
-void runPaneBench(const QString& databasePath,
-                  const std::function<void(const char*, double, const char*)>& print)
+void runPaneBench(const QString& databasePath)
 {
     // The window works in the database's folder with settings of its own.
     QTemporaryDir config;
@@ -52,7 +47,7 @@ void runPaneBench(const QString& databasePath,
     resetSettingsStore();
     const QString oldCwd = QDir::currentPath();
     QTemporaryDir work;
-    QFile::link(databasePath, work.filePath(QStringLiteral("Tesmora.sdb")));
+    QFile::link(QFileInfo(databasePath).absoluteFilePath(), work.filePath(QStringLiteral("Tesmora.sdb")));
     QDir::setCurrent(work.path());
 
     FakeMessages messages; // answers every question No, shows nothing
@@ -72,36 +67,34 @@ void runPaneBench(const QString& databasePath,
         if (wanted("search")) {
             window.meName->setFocus();
             QApplication::processEvents();
-            std::vector<double> keystrokes;
+            Timing keystrokes;
             for (int round = 0; round < 5; ++round) {
-                keystrokes.push_back(
+                keystrokes.add(
                     timeUntilDrawn([&] { typeKey(window.meName, Qt::Key_A, QStringLiteral("a")); }));
-                keystrokes.push_back(
+                keystrokes.add(
                     timeUntilDrawn([&] { typeKey(window.meName, Qt::Key_N, QStringLiteral("n")); }));
-                keystrokes.push_back(
-                    timeUntilDrawn([&] { typeKey(window.meName, Qt::Key_Backspace, QString()); }));
-                keystrokes.push_back(
-                    timeUntilDrawn([&] { typeKey(window.meName, Qt::Key_Backspace, QString()); }));
+                keystrokes.add(timeUntilDrawn([&] { typeKey(window.meName, Qt::Key_Backspace, QString()); }));
+                keystrokes.add(timeUntilDrawn([&] { typeKey(window.meName, Qt::Key_Backspace, QString()); }));
             }
-            print("pane_search_keystroke", median(keystrokes), "ms");
+            printFigure("pane_search_keystroke", keystrokes);
         }
 
         // A move to the next contact with the navigator.
         if (wanted("move")) {
             window.dbnCall->setDataSource(&module.dsCustomers);
-            std::vector<double> moves;
+            Timing moves;
             for (int i = 0; i < 200; ++i)
-                moves.push_back(timeUntilDrawn([&] { window.dbnCall->doAction(DBNavigator::Button::Next); }));
-            print("pane_move_next", median(moves), "ms");
+                moves.add(timeUntilDrawn([&] { window.dbnCall->doAction(DBNavigator::Button::Next); }));
+            printFigure("pane_move_next", moves);
         }
 
         // A title click that sorts all contacts again.
         if (wanted("sort")) {
-            std::vector<double> clicks;
+            Timing clicks;
             Field& name = module.taCustomers.fieldByName(QStringLiteral("Client"));
             for (int i = 0; i < 7; ++i)
-                clicks.push_back(timeUntilDrawn([&] { window.dbgClientsTitleClick(&name); }));
-            print("pane_title_sort", median(clicks), "ms");
+                clicks.add(timeUntilDrawn([&] { window.dbgClientsTitleClick(&name); }));
+            printFigure("pane_title_sort", clicks);
         }
     }
     QDir::setCurrent(oldCwd);

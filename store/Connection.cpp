@@ -1,11 +1,13 @@
 #include "Connection.h"
 
 #include "JetSql.h"
+#include "Schema.h"
 #include "UserError.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace {
@@ -64,13 +66,28 @@ void Connection::open()
     if (!info.isFile())
         throw UserError(QStringLiteral("unable to open database file: %1 is not a file").arg(path));
 
-    m_readOnly = !hasAnyWriteBit(info);
+    // Every write of a WAL database also writes beside it (the -wal and -shm
+    // files), so a file in a folder that cannot be written is read-only too.
+    const QFileInfo folder(info.absolutePath());
+    const bool folderWritable = hasAnyWriteBit(folder) && folder.isWritable();
+    m_readOnly = !hasAnyWriteBit(info) || !info.isWritable() || !folderWritable;
+    // Without its -shm file a WAL database can be read only as a file nobody
+    // changes meanwhile; nothing then is created in the folder. With it (some
+    // other program writes the file now) SQLite reads through it.
+    const bool immutable
+        = !folderWritable && !QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-shm"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
-        db.setDatabaseName(path);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
         if (m_readOnly)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (immutable) {
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+            db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?immutable=1"));
+        } else {
+            db.setDatabaseName(path);
+        }
         db.setConnectOptions(options);
         if (!db.open()) {
             const QString error
@@ -112,10 +129,18 @@ void Connection::checkSchema()
 void Connection::applyConnectionSettings()
 {
     Statement(m_db, QStringLiteral("PRAGMA foreign_keys=ON")).run();
-    if (!m_readOnly) {
-        // WAL lets the plug-in's connection read and write while this one stays open.
-        Statement journal(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
-        while (journal.step()) { }
+    if (m_readOnly)
+        return;
+    // WAL lets the plug-in's connection read and write while this one stays open.
+    Statement journal(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    while (journal.step()) { }
+    if (!Schema::hasIntegrityTriggers(m_db)) {
+        // A file made before the triggers gets them once. Failing that (another
+        // program holds the file long enough), this connection still keeps the
+        // rules through its foreign keys, and the next opening tries again.
+        try {
+            Schema::addIntegrityTriggers(m_db);
+        } catch (const UserError&) { }
     }
 }
 

@@ -13,8 +13,10 @@
 // through its handle with prepared statements kept for reuse, so that moving
 // through the contacts does not parse the same statement again.
 // A file is opened only when it exists and is a database with every table of
-// the schema; it is never created or modified by opening it. A file without
-// any write permission bit is opened read-only. UI thread only.
+// the schema; it is never created by opening it, and the only change opening
+// makes is adding the integrity triggers to a file made before them. A file
+// that cannot be written, or whose folder cannot be, is opened read-only and
+// never written (posts are refused). UI thread only.
 class Connection : public QObject
 {
     Q_OBJECT

@@ -49,6 +49,27 @@ qsizetype selectListStart(const QString& sql)
     return match.capturedEnd();
 }
 
+// A NUL or another control character gets past the length checks of the
+// schema (SQLite's length() stops at a NUL) and is cut or misread by every
+// reader of the file, so such text is refused before it reaches the row.
+// Tabs and line breaks are ordinary text in a note.
+void refuseControlCharacters(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return;
+    const QString& text = *static_cast<const QString*>(value.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.category() != QChar::Other_Control || c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        const QString code = QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        throw UserError(QStringLiteral("The text contains a control character (U+%1 at position %2) that "
+                                       "cannot be stored. Remove it or type the text again.")
+                            .arg(code)
+                            .arg(i + 1));
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -553,6 +574,7 @@ void Dataset::setFieldValue(Field& field, const QVariant& value)
     requireOpen();
     if (field.kind() == FieldKind::Calculated)
         throw UserError(QStringLiteral("Field '%1' cannot be modified").arg(field.label()));
+    refuseControlCharacters(value);
     if (!isEditing()) {
         if (m_current < 0)
             throw UserError(
@@ -733,13 +755,45 @@ void Dataset::post()
     }
     writeRow();
 
+    const bool wasInsert = m_state == State::Insert;
     std::copy(m_buffer.begin(), m_buffer.end(), cellsOf(m_bufferPhysical));
     leaveEditing();
-    Q_EMIT rowChanged(m_current);
+    if (wasInsert && moveCurrentRowToEnd()) {
+        Q_EMIT rowsReset();
+        Q_EMIT currentRowChanged(m_current);
+    } else {
+        Q_EMIT rowChanged(m_current);
+    }
     Q_EMIT stateChange();
     Q_EMIT dataChange(-1);
     if (m_events.afterPost)
         m_events.afterPost(*this);
+}
+
+bool Dataset::moveCurrentRowToEnd()
+{
+    if (m_current < 0 || m_current >= recordCount() - 1)
+        return false;
+    const int physical = m_visible[size_t(m_current)];
+    m_visible.erase(m_visible.begin() + m_current);
+    m_visible.push_back(physical);
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), physical), m_order.end());
+    m_order.push_back(physical);
+    m_current = recordCount() - 1;
+    return true;
+}
+
+void Dataset::requireWritableFile() const
+{
+    if (m_connection.isReadOnly())
+        throw UserError(QStringLiteral("The database file is open read-only (the file or its folder cannot "
+                                       "be written), so the change cannot be saved."));
+}
+
+void Dataset::requireOneRowChanged() const
+{
+    if (sqlite3_changes(m_connection.handle()) != 1)
+        throw UserError(QStringLiteral("The record was changed or deleted by another program."));
 }
 
 void Dataset::writeRow()
@@ -748,10 +802,19 @@ void Dataset::writeRow()
     const int rowidCell = targetRowidCell();
     if (table.isEmpty() || rowidCell < 0)
         throw UserError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    requireWritableFile();
 
+    struct Change
+    {
+        QString column;
+        QVariant value;
+        QVariant original;
+        // Dates are read back converted, so their stored text cannot be
+        // matched; such a column is guarded by the rowid alone.
+        bool matchOriginal;
+    };
     const QVariant* original = m_state == State::Edit ? cellsOf(m_bufferPhysical) : nullptr;
-    QStringList names;
-    QVariantList values;
+    std::vector<Change> changes;
     std::vector<int> keyCells;
     for (const auto& field : m_fields) {
         if (field->kind() != FieldKind::Data)
@@ -765,24 +828,28 @@ void Dataset::writeRow()
         const QVariant& value = m_buffer[size_t(cell)];
         if (original ? sameValue(original[cell], value) : value.isNull())
             continue;
-        names.append(column.origin);
-        values.append(value);
+        const bool isDate = field->type() == FieldType::DateTime || field->type() == FieldType::Date
+            || field->type() == FieldType::Time;
+        changes.push_back({ column.origin, value, original ? original[cell] : QVariant(), !isDate });
     }
 
     if (m_state == State::Insert) {
         QString sql;
-        if (names.isEmpty()) {
+        if (changes.empty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
         } else {
+            QStringList names;
             QStringList marks;
-            for (qsizetype i = 0; i < names.size(); ++i)
+            for (const Change& change : changes) {
+                names.append(change.column);
                 marks.append(QStringLiteral("?"));
+            }
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
         }
         Statement& statement = m_connection.cachedStatement(sql);
-        for (qsizetype i = 0; i < values.size(); ++i)
-            statement.bind(int(i) + 1, values[i]);
+        for (size_t i = 0; i < changes.size(); ++i)
+            statement.bind(int(i) + 1, changes[i].value);
         statement.run();
         // The key is known as soon as the row is stored.
         const qint64 rowid = m_connection.lastInsertRowId();
@@ -794,19 +861,31 @@ void Dataset::writeRow()
         return;
     }
 
-    if (names.isEmpty())
+    if (changes.empty())
         return;
+    // The row is written only while each changed column still holds what was
+    // read, so another program's change or delete of the same row is reported
+    // instead of being overwritten or losing the user's text.
     QStringList assignments;
-    for (const QString& name : names)
-        assignments.append(name + QStringLiteral(" = ?"));
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                            .arg(table, assignments.join(QLatin1String(", ")));
+    QString conditions;
+    for (const Change& change : changes) {
+        assignments.append(change.column + QStringLiteral(" = ?"));
+        if (change.matchOriginal)
+            conditions += QStringLiteral(" AND %1 IS ?").arg(change.column);
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                            .arg(table, assignments.join(QLatin1String(", ")), conditions);
     Statement& statement = m_connection.cachedStatement(sql);
     int position = 1;
-    for (const QVariant& value : values)
-        statement.bind(position++, value);
-    statement.bind(position, m_buffer[size_t(rowidCell)]);
+    for (const Change& change : changes)
+        statement.bind(position++, change.value);
+    statement.bind(position++, m_buffer[size_t(rowidCell)]);
+    for (const Change& change : changes) {
+        if (change.matchOriginal)
+            statement.bind(position++, change.original);
+    }
     statement.run();
+    requireOneRowChanged();
 }
 
 void Dataset::cancel()
@@ -840,11 +919,13 @@ void Dataset::remove()
     if (m_events.beforeDelete)
         m_events.beforeDelete(*this);
 
+    requireWritableFile();
     const int physical = m_visible[size_t(m_current)];
     Statement& statement
         = m_connection.cachedStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(targetTable()));
     statement.bind(1, cellsOf(physical)[targetRowidCell()]);
     statement.run();
+    requireOneRowChanged();
 
     if (m_state == State::Edit) {
         leaveEditing();
@@ -994,12 +1075,21 @@ void Dataset::setFiltered(bool filtered)
 
 bool Dataset::matchesFilter(const QVariant* cells) const
 {
-    const QVariant value = fieldValue(fieldAt(m_filterField), cells);
-    if (value.isNull())
+    // A data field's text is read in place, not copied: this runs for every
+    // held row at each keystroke of the fast search.
+    const Field& field = fieldAt(m_filterField);
+    QVariant looked;
+    const QVariant* value = &looked;
+    if (field.kind() == FieldKind::Data)
+        value = &cells[cellOf(field)];
+    else
+        looked = fieldValue(field, cells);
+    if (value->isNull())
         return m_filterNeedle.isEmpty() && !m_filterAnchorStart;
-    const QString text = value.typeId() == QMetaType::QString
-        ? *static_cast<const QString*>(value.constData())
-        : value.toString();
+    QString converted;
+    const QString& text = value->typeId() == QMetaType::QString
+        ? *static_cast<const QString*>(value->constData())
+        : (converted = value->toString());
     if (m_filterAnchorStart && m_filterAnchorEnd)
         return text.compare(m_filterNeedle, Qt::CaseInsensitive) == 0;
     if (m_filterAnchorStart)

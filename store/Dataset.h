@@ -25,7 +25,10 @@ class Statement;
 // Events run inside the operation that triggers them; a "before" handler
 // refuses by throwing (OperationAborted to stay silent, UserError to explain).
 // Operations that fail throw UserError with the engine's text and leave the
-// dataset as it was before the failed step. UI thread only.
+// dataset as it was before the failed step. A change is written only when it
+// reaches exactly the row that was read (another program may have changed or
+// deleted it meanwhile); text with control characters other than tabs and
+// line breaks is refused before it reaches a row. UI thread only.
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -127,6 +130,9 @@ public:
     void insert(); // a new row before the current one
     void append(); // a new row after the last one
     void edit();
+    // A posted new row then stands after the last row, as the current row,
+    // until the rows are read again (open, refresh): whoever moves to the last
+    // row after posting finds the row just made.
     void post();
     void cancel();
     void remove();
@@ -147,7 +153,8 @@ Q_SIGNALS:
     // the row, the rows or the position changed (-1).
     void dataChange(int fieldIndex);
     void stateChange();
-    // The held rows were replaced (open, close, refresh, filter).
+    // The held rows were replaced or reordered (open, close, refresh, filter,
+    // a posted new row moving to the end).
     void rowsReset();
     void rowInserted(int row);
     void rowRemoved(int row);
@@ -187,6 +194,12 @@ private:
     int targetRowidCell() const;
     QString targetTable() const;
     void writeRow();
+    void requireWritableFile() const;
+    // After an UPDATE or DELETE of one row by its rowid.
+    void requireOneRowChanged() const;
+    // A posted new row stands after the last row until the rows are read
+    // again; false when it stands there already.
+    bool moveCurrentRowToEnd();
     void newRow(int position);
     void rebuildVisible();
     bool matchesFilter(const QVariant* cells) const;

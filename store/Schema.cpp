@@ -4,6 +4,7 @@
 #include "UserError.h"
 
 #include <QFile>
+#include <algorithm>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -74,6 +75,84 @@ void run(sqlite3* db, const QString& sql)
     Statement(db, sql).run();
 }
 
+// A column that names a row of another table.
+struct Reference
+{
+    const char* table;
+    const char* column;
+    const char* parent;
+    const char* parentKey;
+    const char* missingParent; // the refusal's text
+};
+
+const Reference kReferences[] = {
+    { "ClientParam", "IdClient", "Customers", "IdClient",
+      "The contact does not exist (another program may have deleted it)." },
+    { "CallHistory", "IdClient", "Customers", "IdClient",
+      "The contact does not exist (another program may have deleted it)." },
+    { "ReportClients", "IdClient", "Customers", "IdClient",
+      "The contact does not exist (another program may have deleted it)." },
+    { "ClientParam", "ParamID", "Parametrs", "ParamID",
+      "The field type does not exist (another program may have deleted it)." },
+    { "ReportParams", "ParamID", "Parametrs", "ParamID",
+      "The field type does not exist (another program may have deleted it)." },
+};
+
+QString quoted(const char* text)
+{
+    return QLatin1Char('\'') + QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1String("''"))
+        + QLatin1Char('\'');
+}
+
+// The foreign keys hold only on connections that switch them on; these
+// triggers make the file keep the same rules for any program that opens it:
+// deleting a contact or a field type deletes the rows that name it, and no
+// row may name one that does not exist.
+QStringList integrityTriggers()
+{
+    QStringList triggers;
+    for (const Reference& r : kReferences) {
+        const QString prefix = QStringLiteral("%1_%2").arg(QLatin1String(r.table), QLatin1String(r.column));
+        const QString missing
+            = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = NEW.%3)")
+                  .arg(QLatin1String(r.parent), QLatin1String(r.parentKey), QLatin1String(r.column));
+        triggers.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_Cascade AFTER DELETE ON %2 "
+                                       "BEGIN DELETE FROM %3 WHERE %4 = OLD.%5; END")
+                            .arg(prefix, QLatin1String(r.parent), QLatin1String(r.table),
+                                 QLatin1String(r.column), QLatin1String(r.parentKey)));
+        triggers.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_Insert BEFORE INSERT ON %2 "
+                                       "WHEN NEW.%3 IS NOT NULL AND %4 "
+                                       "BEGIN SELECT RAISE(ABORT, %5); END")
+                            .arg(prefix, QLatin1String(r.table), QLatin1String(r.column), missing,
+                                 quoted(r.missingParent)));
+        triggers.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_Update BEFORE UPDATE OF %3 ON %2 "
+                                       "WHEN NEW.%3 IS NOT NULL AND %4 "
+                                       "BEGIN SELECT RAISE(ABORT, %5); END")
+                            .arg(prefix, QLatin1String(r.table), QLatin1String(r.column), missing,
+                                 quoted(r.missingParent)));
+        triggers.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_KeyChange BEFORE UPDATE OF %3 ON %2 "
+                                       "WHEN OLD.%3 IS NOT NEW.%3 AND EXISTS (SELECT 1 FROM %4 WHERE %5 = "
+                                       "OLD.%3) BEGIN SELECT RAISE(ABORT, %6); END")
+                            .arg(prefix, QLatin1String(r.parent), QLatin1String(r.parentKey),
+                                 QLatin1String(r.table), QLatin1String(r.column),
+                                 quoted("A key cannot change while other rows name it.")));
+    }
+    return triggers;
+}
+
+void runInTransaction(sqlite3* db, const QStringList& statements)
+{
+    run(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const QString& sql : statements)
+            run(db, sql);
+        run(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 } // namespace
 
 namespace Schema {
@@ -81,15 +160,28 @@ namespace Schema {
 void create(sqlite3* db)
 {
     run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    run(db, QStringLiteral("BEGIN"));
-    try {
-        for (const char* sql : kSchema)
-            run(db, QString::fromUtf8(sql));
-        run(db, QStringLiteral("COMMIT"));
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    QStringList statements;
+    for (const char* sql : kSchema)
+        statements.append(QString::fromUtf8(sql));
+    runInTransaction(db, statements + integrityTriggers());
+}
+
+bool hasIntegrityTriggers(sqlite3* db)
+{
+    QStringList present;
+    Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    while (names.step())
+        present.append(names.columnValue(0).toString());
+    const QStringList triggers = integrityTriggers();
+    return std::all_of(triggers.begin(), triggers.end(), [&](const QString& sql) {
+        // "CREATE TRIGGER IF NOT EXISTS name ..."
+        return present.contains(sql.section(QLatin1Char(' '), 5, 5));
+    });
+}
+
+void addIntegrityTriggers(sqlite3* db)
+{
+    runInTransaction(db, integrityTriggers());
 }
 
 void addStandardRows(sqlite3* db)

@@ -10,6 +10,8 @@
 #include "UpperCaseEdit.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -56,10 +58,17 @@ private Q_SLOTS:
     void deleteWhileEditingCellDeletesCharacters();
     void noteKeepsItsStartTime();
     void noteLengthWarning();
+    void newContactTakesItsFieldsAndNotes();
+    void editOfContactDeletedElsewhereKeepsText();
+    void pastedControlCharacterIsRefused();
 
 private:
     QStringList names() const;
     void clickCell(DBGrid* grid, int dataColumn, int row);
+    // Opens the cell's editor with F2, types the text over the old one and
+    // presses Enter.
+    void typeIntoCell(DBGrid* grid, const QString& fieldName, const QString& text);
+    void clickNavigator(DBNavigator::Button button);
     std::unique_ptr<AppFixture> m_app;
     TfrmTesmora* m_window = nullptr;
     qint64 m_anna = 0;
@@ -109,6 +118,22 @@ void TestPanes::clickCell(DBGrid* grid, int dataColumn, int row)
 {
     const QRect rect = grid->dataCellRect(dataColumn, row);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, rect.center()));
+}
+
+void TestPanes::typeIntoCell(DBGrid* grid, const QString& fieldName, const QString& text)
+{
+    grid->setSelectedDataColumn(grid->dataColumnOfField(fieldName));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTRY_VERIFY(grid->isEditorOpen());
+    QWidget* editor = grid->editorWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void TestPanes::clickNavigator(DBNavigator::Button button)
+{
+    QTest::mouseClick(m_window->dbnCall->button(button), Qt::LeftButton);
 }
 
 void TestPanes::contactsTitleClickSorts_data()
@@ -721,6 +746,107 @@ void TestPanes::noteLengthWarning()
     QCOMPARE(m_app->messages.errors().size(), 1);
     QVERIFY(notes.isEditing());
     QCOMPARE(notes.fieldByName(QStringLiteral("CallDescr")).asString().size(), 300);
+}
+
+void TestPanes::newContactTakesItsFieldsAndNotes()
+{
+    TdbTesmora& module = *m_app->module;
+    clickCell(m_window->dbgClients, 1, 1); // on "O'Brien*", in the middle of the list
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &module.dsCustomers);
+    clickNavigator(DBNavigator::Button::Insert);
+    QCOMPARE(module.taCustomers.state(), Dataset::State::Insert);
+    typeIntoCell(m_window->dbgClients, QStringLiteral("Client"), QStringLiteral("Mia New"));
+    QCOMPARE(module.taCustomers.state(), Dataset::State::Browse);
+    const qint64 mia
+        = m_app->db.scalar(QStringLiteral("SELECT IdClient FROM Customers WHERE Client = 'Mia New'"))
+              .toLongLong();
+    QVERIFY(mia > 0);
+    // The new contact is the current one, and the grid shows it so.
+    QCOMPARE(module.taCustomers.fieldByName(QStringLiteral("Client")).asString(), QStringLiteral("Mia New"));
+    QCOMPARE(m_window->dbgClients->currentIndex().row(), module.taCustomers.currentRow());
+    QCOMPARE(module.quClientParams.recordCount(), 0);
+    QCOMPARE(module.quHistory.recordCount(), 0);
+
+    // A field value, added in the contact info pane.
+    m_window->dbgParams->setFocus();
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &module.dsClientParams);
+    clickNavigator(DBNavigator::Button::Insert);
+    QCOMPARE(module.quClientParams.state(), Dataset::State::Insert);
+    QTest::keyClick(m_window->dbgParams, Qt::Key_F2);
+    QTRY_VERIFY(m_window->dbgParams->isEditorOpen());
+    QTest::keyClicks(m_window->dbgParams->editorWidget(), QStringLiteral("Mob"));
+    QTRY_COMPARE(module.quClientParams.fieldByName(QStringLiteral("ParamDescr")).asString(),
+                 QStringLiteral("Mobile"));
+    typeIntoCell(m_window->dbgParams, QStringLiteral("Value"), QStringLiteral("0170"));
+    QCOMPARE(module.quClientParams.state(), Dataset::State::Browse);
+
+    // A call note, added in the call history pane.
+    m_window->dbgHistory->setFocus();
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &module.dsHistory);
+    QTest::keyClick(m_window->dbgHistory, Qt::Key_Insert);
+    QCOMPARE(module.quHistory.state(), Dataset::State::Insert);
+    QTest::keyClicks(m_window->dbgHistory->memo(), QStringLiteral("Called Mia"));
+    clickNavigator(DBNavigator::Button::Post);
+    QCOMPARE(module.quHistory.state(), Dataset::State::Browse);
+
+    QVERIFY2(m_app->messages.texts().isEmpty(), qPrintable(m_app->messages.texts().join(u'|')));
+    QCOMPARE(m_app->db.rows(QStringLiteral("SELECT IdClient FROM ClientParam WHERE Value = '0170'")),
+             QList<QVariantList>({ { mia } }));
+    QCOMPARE(
+        m_app->db.rows(QStringLiteral("SELECT IdClient FROM CallHistory WHERE CallDescr = 'Called Mia'")),
+        QList<QVariantList>({ { mia } }));
+    QCOMPARE(module.taCustomers.fieldByName(QStringLiteral("Client")).asString(), QStringLiteral("Mia New"));
+}
+
+void TestPanes::editOfContactDeletedElsewhereKeepsText()
+{
+    TdbTesmora& module = *m_app->module;
+    clickCell(m_window->dbgClients, 1, 3); // "crab shack"
+    QCOMPARE(module.taCustomers.fieldByName(QStringLiteral("Client")).asString(),
+             QStringLiteral("crab shack"));
+    // Another program deletes the contact meanwhile.
+    m_app->db.exec(QStringLiteral("DELETE FROM Customers WHERE IdClient = ?"), { m_crab });
+    typeIntoCell(m_window->dbgClients, QStringLiteral("Client"), QStringLiteral("Crab Shack Ltd"));
+    QCOMPARE(m_app->messages.errors(),
+             QStringList { QStringLiteral("The record was changed or deleted by another program.") });
+    QCOMPARE(module.taCustomers.state(), Dataset::State::Edit);
+    QCOMPARE(module.taCustomers.fieldByName(QStringLiteral("Client")).asString(),
+             QStringLiteral("Crab Shack Ltd"));
+    QCOMPARE(m_app->db.scalar(QStringLiteral("SELECT count(*) FROM Customers WHERE IdClient = ?"), { m_crab })
+                 .toInt(),
+             0);
+    QCOMPARE(
+        m_app->db.scalar(QStringLiteral("SELECT count(*) FROM Customers WHERE Client LIKE 'Crab%'")).toInt(),
+        0);
+}
+
+void TestPanes::pastedControlCharacterIsRefused()
+{
+    TdbTesmora& module = *m_app->module;
+    clickCell(m_window->dbgClients, 1, 3); // "crab shack"
+    QGuiApplication::clipboard()->setText(QStringLiteral("Crab") + QChar(0) + QStringLiteral("Shack"));
+    DBGrid* grid = m_window->dbgClients;
+    grid->setSelectedDataColumn(grid->dataColumnOfField(QStringLiteral("Client")));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTRY_VERIFY(grid->isEditorOpen());
+    QTest::keyClick(grid->editorWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(grid->editorWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(grid->editorWidget(), Qt::Key_Return);
+    QCOMPARE(m_app->messages.errors(),
+             QStringList {
+                 QStringLiteral("The text contains a control character (U+0000 at position 5) that cannot "
+                                "be stored. Remove it or type the text again.") });
+    QCOMPARE(m_app->db.scalar(QStringLiteral("SELECT Client FROM Customers WHERE IdClient = ?"), { m_crab })
+                 .toString(),
+             QStringLiteral("crab shack"));
+    QCOMPARE(
+        m_app->db.scalar(QStringLiteral("SELECT count(*) FROM Customers WHERE instr(Client, char(0)) > 0"))
+            .toInt(),
+        0);
+    // The pasted text stays in the editor for the user to mend.
+    QVERIFY(grid->isEditorOpen());
+    QCOMPARE(module.taCustomers.fieldByName(QStringLiteral("Client")).asString(),
+             QStringLiteral("crab shack"));
 }
 
 QTEST_MAIN(TestPanes)

@@ -2,14 +2,18 @@
 #include "Dataset.h"
 #include "JetSql.h"
 #include "Schema.h"
+#include "Statement.h"
 #include "TestDatabase.h"
 #include "UserError.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 // The database file: what opens and what does not, the named row sources,
 // a second connection beside the program's, and the new-database tool.
@@ -28,10 +32,18 @@ private Q_SLOTS:
     void newdbCreatesFileWithStandardRows();
     void newdbRefusesToOverwrite();
     void newdbDemoIsDeterministic();
+    void readOnlyFolderOpensWithoutWritingThere();
+    void fileKeepsIntegrityWithoutForeignKeys_data();
+    void fileKeepsIntegrityWithoutForeignKeys();
+    void olderFileGetsTriggersOnce();
 
 private:
     static QByteArray digest(const QString& path);
     static int runNewdb(const QStringList& arguments, QString* errorOutput = nullptr);
+    // A plain connection as the sqlite3 shell or a plug-in makes one: foreign
+    // keys off, as SQLite starts.
+    static sqlite3* openPlain(const QString& path);
+    static QStringList triggerNames(const QString& path);
 };
 
 QByteArray TestDatabaseFile::digest(const QString& path)
@@ -51,6 +63,27 @@ int TestDatabaseFile::runNewdb(const QStringList& arguments, QString* errorOutpu
     if (errorOutput)
         *errorOutput = QString::fromLocal8Bit(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+sqlite3* TestDatabaseFile::openPlain(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    return db;
+}
+
+QStringList TestDatabaseFile::triggerNames(const QString& path)
+{
+    sqlite3* db = openPlain(path);
+    QStringList names;
+    {
+        Statement statement(
+            db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"));
+        while (statement.step())
+            names.append(statement.columnValue(0).toString());
+    }
+    sqlite3_close(db);
+    return names;
 }
 
 void TestDatabaseFile::translatesOriginalStatements_data()
@@ -329,6 +362,187 @@ void TestDatabaseFile::newdbDemoIsDeterministic()
     count.setSql(QStringLiteral("SELECT count(*) AS n FROM Customers"));
     count.open();
     QCOMPARE(count.value(0, 0).toInt(), 120);
+}
+
+void TestDatabaseFile::readOnlyFolderOpensWithoutWritingThere()
+{
+    // A file on a medium the user may not write: its folder has no write bit
+    // (which holds for an administrator too, as for a read-only file).
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/Tesmora.sdb");
+    Schema::createFile(path);
+    {
+        Connection writer;
+        writer.setConnectionString(Connection::connectionStringFor(path));
+        writer.open();
+        writer.execute(QStringLiteral("INSERT INTO Customers (Client, Phone) VALUES ('Anna', '111')"));
+    }
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(filesBefore, QStringList { QStringLiteral("Tesmora.sdb") });
+    const QByteArray before = digest(path);
+    QVERIFY(QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::ExeGroup));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+
+    Connection connection;
+    connection.setConnectionString(Connection::connectionStringFor(path));
+    connection.open();
+    QVERIFY(connection.isReadOnly());
+    Dataset contacts(connection);
+    contacts.setTableName(QStringLiteral("Customers"));
+    contacts.open();
+    QCOMPARE(contacts.recordCount(), 1);
+    QCOMPARE(contacts.fieldByName(QStringLiteral("Client")).asString(), QStringLiteral("Anna"));
+    contacts.fieldByName(QStringLiteral("Client")).setValue(QStringLiteral("Changed"));
+    QString shown;
+    try {
+        contacts.post();
+    } catch (const UserError& e) {
+        shown = e.text();
+    }
+    QCOMPARE(shown,
+             QStringLiteral("The database file is open read-only (the file or its folder cannot be "
+                            "written), so the change cannot be saved."));
+    QCOMPARE(contacts.state(), Dataset::State::Edit);
+    QCOMPARE(contacts.fieldByName(QStringLiteral("Client")).asString(), QStringLiteral("Changed"));
+    contacts.cancel();
+    QVERIFY_THROWS_EXCEPTION(UserError, contacts.remove());
+    QCOMPARE(contacts.recordCount(), 1);
+    connection.close();
+    // Nothing was written: no journal files beside it, the file as it was.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), filesBefore);
+    QCOMPARE(digest(path), before);
+}
+
+void TestDatabaseFile::fileKeepsIntegrityWithoutForeignKeys_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("error"); // empty: allowed
+    QTest::newRow("contact deleted") << "DELETE FROM Customers WHERE Client = 'Anna'"
+                                     << "";
+    QTest::newRow("field type deleted") << "DELETE FROM Parametrs WHERE ParamDescr = 'Fax'"
+                                        << "";
+    QTest::newRow("value for no contact")
+        << "INSERT INTO ClientParam (IdClient, ParamID, Value) VALUES (999, 1, 'x')"
+        << "The contact does not exist (another program may have deleted it).";
+    QTest::newRow("note for no contact")
+        << "INSERT INTO CallHistory (IdClient, CallDescr) VALUES (999, 'x')"
+        << "The contact does not exist (another program may have deleted it).";
+    QTest::newRow("value moved to no field type") << "UPDATE ClientParam SET ParamID = 999"
+                                                  << "The field type does not exist (another program may "
+                                                     "have deleted it).";
+    QTest::newRow("pick of no contact")
+        << "INSERT INTO ReportClients (IdClient) VALUES (999)"
+        << "The contact does not exist (another program may have deleted it).";
+    QTest::newRow("contact key changed") << "UPDATE Customers SET IdClient = 999 WHERE Client = 'Anna'"
+                                         << "A key cannot change while other rows name it.";
+}
+
+void TestDatabaseFile::fileKeepsIntegrityWithoutForeignKeys()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tesmora.sdb"));
+    QCOMPARE(runNewdb({ path }), 0);
+    sqlite3* db = openPlain(path);
+    const auto close = qScopeGuard([&] { sqlite3_close(db); });
+    const auto scalar = [&](const char* sql) {
+        Statement query(db, QString::fromUtf8(sql));
+        return query.step() ? query.columnValue(0).toInt() : -1;
+    };
+    QCOMPARE(scalar("PRAGMA foreign_keys"), 0);
+    for (const char* sql :
+         { "INSERT INTO Customers (Client) VALUES ('Anna')", "INSERT INTO Customers (Client) VALUES ('Bob')",
+           "INSERT INTO ClientParam SELECT IdClient, ParamID, Client || ParamDescr FROM Customers, Parametrs "
+           "WHERE ParamDescr IN ('Fax', 'Mobile')",
+           "INSERT INTO CallHistory (IdClient, CallDescr) SELECT IdClient, 'call' FROM Customers",
+           "INSERT INTO ReportClients SELECT IdClient FROM Customers",
+           "INSERT INTO ReportParams SELECT ParamID FROM Parametrs WHERE ParamDescr IN ('Fax', 'Mobile')" })
+        Statement(db, QString::fromUtf8(sql)).run();
+
+    QString shown;
+    try {
+        Statement(db, statement).run();
+    } catch (const UserError& e) {
+        shown = e.text();
+    }
+    QCOMPARE(shown, error);
+    // No row names a contact or a field type that is not there.
+    QCOMPARE(scalar("SELECT count(*) FROM ClientParam WHERE IdClient NOT IN (SELECT IdClient FROM Customers) "
+                    "OR ParamID NOT IN (SELECT ParamID FROM Parametrs)"),
+             0);
+    QCOMPARE(
+        scalar("SELECT count(*) FROM CallHistory WHERE IdClient NOT IN (SELECT IdClient FROM Customers)"), 0);
+    QCOMPARE(
+        scalar("SELECT count(*) FROM ReportClients WHERE IdClient NOT IN (SELECT IdClient FROM Customers)"),
+        0);
+    QCOMPARE(scalar("SELECT count(*) FROM ReportParams WHERE ParamID NOT IN (SELECT ParamID FROM Parametrs)"),
+             0);
+    // What was refused changed nothing; what was allowed kept the other rows.
+    QCOMPARE(scalar("SELECT count(*) FROM ClientParam"),
+             statement.startsWith(QLatin1String("DELETE")) ? 2 : 4);
+}
+
+void TestDatabaseFile::olderFileGetsTriggersOnce()
+{
+    // A file of ours made before the triggers.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tesmora.sdb"));
+    Schema::createFile(path);
+    const QStringList all = triggerNames(path);
+    QVERIFY(all.size() >= 10);
+    {
+        sqlite3* db = openPlain(path);
+        for (const QString& name : all)
+            Statement(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(name)).run();
+        sqlite3_close(db);
+    }
+    QCOMPARE(triggerNames(path), QStringList());
+
+    // Read-only, it is opened as it is and not written.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    {
+        Connection connection;
+        connection.setConnectionString(Connection::connectionStringFor(path));
+        connection.open();
+        QVERIFY(connection.isReadOnly());
+    }
+    QCOMPARE(triggerNames(path), QStringList());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Writable, the first opening adds them, and the next one has nothing to add.
+    {
+        Connection connection;
+        connection.setConnectionString(Connection::connectionStringFor(path));
+        connection.open();
+    }
+    QCOMPARE(triggerNames(path), all);
+    const QByteArray once = digest(path);
+    {
+        Connection connection;
+        connection.setConnectionString(Connection::connectionStringFor(path));
+        connection.open();
+    }
+    QCOMPARE(triggerNames(path), all);
+    QCOMPARE(digest(path), once);
+
+    // And they work: a plain connection's delete leaves no orphan.
+    sqlite3* db = openPlain(path);
+    Statement(db, QStringLiteral("INSERT INTO Customers (Client) VALUES ('Anna')")).run();
+    Statement(db, QStringLiteral("INSERT INTO CallHistory (IdClient, CallDescr) VALUES (1, 'call')")).run();
+    Statement(db, QStringLiteral("DELETE FROM Customers")).run();
+    Statement count(db, QStringLiteral("SELECT count(*) FROM CallHistory"));
+    QVERIFY(count.step());
+    QCOMPARE(count.columnValue(0).toInt(), 0);
+    count = Statement();
+    sqlite3_close(db);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFile)

@@ -39,6 +39,12 @@ private Q_SLOTS:
     void maskedField();
     void beforeDeleteRefusalKeepsRow();
     void dataChangeFiresForEveryCause();
+    void postedNewRowStandsLastUntilReread_data();
+    void postedNewRowStandsLastUntilReread();
+    void writeOfRowChangedElsewhereIsRefused_data();
+    void writeOfRowChangedElsewhereIsRefused();
+    void controlCharactersRefused_data();
+    void controlCharactersRefused();
 
 private:
     QStringList names(const Dataset& dataset) const;
@@ -540,6 +546,150 @@ void TestDataset::dataChangeFiresForEveryCause()
     QVERIFY(fired());
     contacts.setFiltered(false);
     QVERIFY(fired());
+}
+
+void TestDataset::postedNewRowStandsLastUntilReread_data()
+{
+    QTest::addColumn<bool>("filtered");
+    QTest::newRow("all rows") << false;
+    QTest::newRow("filtered") << true;
+}
+
+void TestDataset::postedNewRowStandsLastUntilReread()
+{
+    QFETCH(bool, filtered);
+    Dataset contacts(*m_connection);
+    DataSource source(contacts);
+    contacts.setSql(kContacts);
+    contacts.open();
+    if (filtered) {
+        contacts.setFilter(QStringLiteral("Client LIKE '*b*'"));
+        contacts.setFiltered(true);
+    }
+    const int rows = contacts.recordCount();
+    contacts.first();
+    contacts.insert(); // before the first row
+    QCOMPARE(contacts.currentRow(), 0);
+    contacts.fieldByName(QStringLiteral("Client")).setValue(QStringLiteral("Mia New"));
+    QSignalSpy changes(&source, &DataSource::dataChange);
+    contacts.post();
+    const qint64 key = m_db->scalar(QStringLiteral("SELECT IdClient FROM Customers WHERE Client = 'Mia New'"))
+                           .toLongLong();
+    // The new row stands after the last one and stays the current row, so
+    // those who follow the current row see the new contact.
+    QCOMPARE(contacts.recordCount(), rows + 1);
+    QCOMPARE(contacts.currentRow(), rows);
+    QVERIFY(contacts.atLast());
+    QCOMPARE(contacts.fieldByName(QStringLiteral("IdClient")).asInteger(), key);
+    QVERIFY(!changes.isEmpty());
+    contacts.last();
+    QCOMPARE(contacts.fieldByName(QStringLiteral("Client")).asString(), QStringLiteral("Mia New"));
+    QCOMPARE(names(contacts).mid(0, 2), QStringList({ "Abbot Anna", "Crab Cakes" }));
+
+    // An edited row keeps its place.
+    contacts.first();
+    contacts.fieldByName(QStringLiteral("Client")).setValue(QStringLiteral("Zz Abbot"));
+    contacts.post();
+    QCOMPARE(contacts.currentRow(), 0);
+
+    // Reading the rows again puts the new one in its sorted place.
+    contacts.refresh();
+    QCOMPARE(contacts.fieldByName(QStringLiteral("Client")).asString(), QStringLiteral("Zz Abbot"));
+    contacts.close();
+    contacts.open();
+    // A new row the filter does not let through stayed in sight until then.
+    QCOMPARE(names(contacts).indexOf(QStringLiteral("Mia New")), filtered ? -1 : 1);
+}
+
+void TestDataset::writeOfRowChangedElsewhereIsRefused_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("action"); // "edit" or "delete"
+    QTest::newRow("edit of a deleted row") << "DELETE FROM Customers WHERE Client = 'Abbot Anna'"
+                                           << "edit";
+    QTest::newRow("edit of a changed name")
+        << "UPDATE Customers SET Client = 'Anna Other' WHERE Client = 'Abbot Anna'"
+        << "edit";
+    QTest::newRow("delete of a deleted row") << "DELETE FROM Customers WHERE Client = 'Abbot Anna'"
+                                             << "delete";
+}
+
+void TestDataset::writeOfRowChangedElsewhereIsRefused()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, action);
+    Dataset contacts(*m_connection);
+    contacts.setSql(kContacts);
+    contacts.open();
+    QCOMPARE(contacts.fieldByName(QStringLiteral("Client")).asString(), QStringLiteral("Abbot Anna"));
+    m_db->exec(elsewhere); // another program, meanwhile
+    const QList<QVariantList> before
+        = m_db->rows(QStringLiteral("SELECT * FROM Customers ORDER BY IdClient"));
+    QString shown;
+    try {
+        if (action == QLatin1String("edit")) {
+            contacts.fieldByName(QStringLiteral("Client")).setValue(QStringLiteral("Anna Mine"));
+            contacts.post();
+        } else {
+            contacts.remove();
+        }
+    } catch (const UserError& e) {
+        shown = e.text();
+    }
+    QCOMPARE(shown, QStringLiteral("The record was changed or deleted by another program."));
+    QCOMPARE(m_db->rows(QStringLiteral("SELECT * FROM Customers ORDER BY IdClient")), before);
+    QCOMPARE(contacts.recordCount(), 3);
+    if (action == QLatin1String("edit")) {
+        // The user's text is still there, in editing.
+        QCOMPARE(contacts.state(), Dataset::State::Edit);
+        QCOMPARE(contacts.fieldByName(QStringLiteral("Client")).asString(), QStringLiteral("Anna Mine"));
+    }
+
+    // A change of a column the other program did not touch still goes through.
+    contacts.cancel();
+    contacts.last();
+    m_db->exec(QStringLiteral("UPDATE Customers SET Client = 'Zeta Zed' WHERE Client = 'Zeta Zoe'"));
+    contacts.fieldByName(QStringLiteral("Phone")).setValue(QStringLiteral("42"));
+    contacts.post();
+    QCOMPARE(m_db->rows(QStringLiteral("SELECT Client, Phone FROM Customers WHERE Phone = '42'")),
+             QList<QVariantList>({ { QStringLiteral("Zeta Zed"), QStringLiteral("42") } }));
+}
+
+void TestDataset::controlCharactersRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("NUL") << QStringLiteral("Ann") + QChar(0) + QStringLiteral("a")
+                         << "The text contains a control character (U+0000 at position 4) that cannot be "
+                            "stored. Remove it or type the text again.";
+    QTest::newRow("escape") << QStringLiteral("\x1b[1mAnna")
+                            << "The text contains a control character (U+001B at position 1) that cannot be "
+                               "stored. Remove it or type the text again.";
+    QTest::newRow("C1 control") << QStringLiteral("Anna") + QChar(0x85)
+                                << "The text contains a control character (U+0085 at position 5) that cannot "
+                                   "be stored. Remove it or type the text again.";
+    QTest::newRow("tab and line breaks are text") << QStringLiteral("An\tna\r\nB") << "";
+}
+
+void TestDataset::controlCharactersRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    Dataset contacts(*m_connection);
+    contacts.setSql(kContacts);
+    contacts.open();
+    QString shown;
+    try {
+        contacts.fieldByName(QStringLiteral("Client")).setText(text);
+        contacts.post();
+    } catch (const UserError& e) {
+        shown = e.text();
+    }
+    QCOMPARE(shown, error);
+    QCOMPARE(contacts.state(), Dataset::State::Browse);
+    const QString stored
+        = m_db->scalar(QStringLiteral("SELECT Client FROM Customers WHERE IdClient = 2")).toString();
+    QCOMPARE(stored, error.isEmpty() ? text : QStringLiteral("Abbot Anna"));
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

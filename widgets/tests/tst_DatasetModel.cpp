@@ -77,9 +77,10 @@ void TestDatasetModel::followsDatasetChanges_data()
                                           << "inserted" << QStringList({ "Anna", "Bob", "", "Carl", "Dora" });
     QTest::newRow("append") << "append"
                             << "inserted" << QStringList({ "Anna", "Bob", "Carl", "Dora", "" });
+    // The posted row moves after the last one.
     QTest::newRow("insert then post")
         << "insert post"
-        << "inserted changed" << QStringList({ "Eve", "Anna", "Bob", "Carl", "Dora" });
+        << "inserted changed reset" << QStringList({ "Anna", "Bob", "Carl", "Dora", "Eve" });
     QTest::newRow("insert then cancel")
         << "insert cancel"
         << "inserted removed" << QStringList({ "Anna", "Bob", "Carl", "Dora" });
