@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
@@ -35,6 +36,21 @@ const QColor kInactiveCaption(191, 205, 219);
 bool isBrowsing(const Dataset& dataset)
 {
     return dataset.state() == Dataset::State::Browse;
+}
+
+// A web address that names its scheme ("https://", "FTP://") opens as it
+// stands; the scheme's syntax is RFC 3986's.
+bool beginsWithScheme(const QString& address)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return scheme.match(address).hasMatch();
+}
+
+// Characters as the database counts them: a character outside the Basic
+// Multilingual Plane is one, not the two UTF-16 units that hold it.
+qsizetype characterCount(const QString& text)
+{
+    return text.toUcs4().size();
 }
 
 bool isEnterKey(int key)
@@ -409,7 +425,7 @@ void TfrmTesmora::imnBrowserClick()
         messages().showMessage(kFieldIsEmpty);
         return;
     }
-    if (!sActionValue.contains(QLatin1String("http://")))
+    if (!beginsWithScheme(sActionValue))
         sActionValue.prepend(QStringLiteral("http://"));
     shell().open(sActionValue);
 }
@@ -455,6 +471,9 @@ void TfrmTesmora::dbnCallClick(DBNavigator::Button button)
             m_db.RequeryContactFields();
         }
     }
+    // The new note's text is typed at once, wherever the Insert came from.
+    if (bound == &m_db.dsHistory && button == DBNavigator::Button::Insert)
+        dbgHistory->editCurrent();
     if (bound == &m_db.dsCustomers && button == DBNavigator::Button::Post)
         m_db.taCustomers.last();
 }
@@ -467,6 +486,11 @@ bool TfrmTesmora::navigatorEditing() const
 
 void TfrmTesmora::enterPane(DataSource& source)
 {
+    // Only a change of pane leaves a pending change behind. Coming back to
+    // the bound pane (the navigator's Insert moves the focus there) goes on
+    // with it: the row just inserted must not be posted empty.
+    if (dbnCall->dataSource() == &source)
+        return;
     if (navigatorEditing())
         dbnCall->doAction(DBNavigator::Button::Post);
     dbnCall->setDataSource(&source);
@@ -489,7 +513,10 @@ void TfrmTesmora::dbgHistoryEnter()
 
 void TfrmTesmora::dbgClientsKeyDown(int key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_Delete && !navigatorEditing())
+    // The grids add rows through the navigator, so that its after-steps run.
+    if (key == Qt::Key_Insert && !navigatorEditing())
+        dbnCall->doAction(DBNavigator::Button::Insert);
+    else if (key == Qt::Key_Delete && !navigatorEditing())
         dbnCall->doAction(DBNavigator::Button::Delete);
     else if (isEnterKey(key) && navigatorEditing())
         dbnCall->doAction(DBNavigator::Button::Post);
@@ -497,7 +524,9 @@ void TfrmTesmora::dbgClientsKeyDown(int key, Qt::KeyboardModifiers)
 
 void TfrmTesmora::dbgParamsKeyDown(int key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_Delete && !navigatorEditing())
+    if (key == Qt::Key_Insert && !navigatorEditing())
+        dbnCall->doAction(DBNavigator::Button::Insert);
+    else if (key == Qt::Key_Delete && !navigatorEditing())
         dbnCall->doAction(DBNavigator::Button::Delete);
     else if (isEnterKey(key) && navigatorEditing())
         dbnCall->doAction(DBNavigator::Button::Post);
@@ -516,13 +545,15 @@ void TfrmTesmora::dbgHistoryKeyDown(int key, Qt::KeyboardModifiers)
 void TfrmTesmora::dbmHistoryChange()
 {
     QPlainTextEdit* memo = dbgHistory->memo();
-    QPalette palette = memo->palette();
-    if (memo->toPlainText().size() <= kNoteLimit) {
-        palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
-        memo->setToolTip(QString());
-    } else {
-        palette.setColor(QPalette::Base, kInactiveCaption);
-        memo->setToolTip(QStringLiteral("Text limit is 255 chars."));
+    const bool tooLong = characterCount(memo->toPlainText()) > kNoteLimit;
+    const QColor background = tooLong ? kInactiveCaption : QApplication::palette().color(QPalette::Base);
+    // The memo's viewport paints the background. A style sheet anywhere
+    // above fixes the viewport's palette when it polishes it, so that a
+    // colour given to the memo alone never reaches it: both get the colour.
+    for (QWidget* widget : { static_cast<QWidget*>(memo), memo->viewport() }) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base, background);
+        widget->setPalette(palette);
     }
-    memo->setPalette(palette);
+    memo->setToolTip(tooLong ? QStringLiteral("Text limit is 255 chars.") : QString());
 }

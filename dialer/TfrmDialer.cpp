@@ -101,7 +101,8 @@ void TfrmDialer::FormCreate()
     ComPort->setAfterOpen([this] { ComPortAfterOpen(); });
     connect(ComPort, &SerialPort::rxChar, this,
             [this](int count) { guarded([this, count] { ComPortRxChar(count); }); });
-    connect(ComPort, &SerialPort::failed, this, [](const QString& text) { messages().showError(text); });
+    connect(ComPort, &SerialPort::failed, this,
+            [this](const QString& text) { guarded([this, &text] { ComPortLost(text); }); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -158,6 +159,23 @@ void TfrmDialer::ComPortRxChar(int count)
         armRedial();
 }
 
+void TfrmDialer::ComPortLost(const QString& text)
+{
+    // The device has gone (the port is closed already): nothing can be
+    // dialled, talked or redialled on it any more. The dialog says so before
+    // the message, which stays up while the program runs on, so that neither
+    // the blinking "Dialing" nor an armed redial (with an error box of its
+    // own) carries on behind it.
+    m_lineLost = true;
+    Timer1->stop();
+    laPhone->setBlinking(false);
+    laPhone->setBlinkColor(Qt::red);
+    laPhone->setText(QStringLiteral("Modem disconnected"));
+    btTalk->setEnabled(false);
+    cbRedial->setEnabled(false);
+    messages().showError(text);
+}
+
 void TfrmDialer::cbRedialClick()
 {
     // Clearing the box leaves an armed redial alone.
@@ -167,6 +185,8 @@ void TfrmDialer::cbRedialClick()
 
 void TfrmDialer::armRedial()
 {
+    if (m_lineLost)
+        return;
     // Arming an armed timer keeps its first deadline, so a second "BUSY" or
     // a click does not put the redial off.
     if (!Timer1->isActive())

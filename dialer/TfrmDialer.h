@@ -18,6 +18,8 @@ class SerialPort;
 // It reads the number to dial from phoneToDial at every opening of the port,
 // so the referenced text must outlive the dialog. UI thread only; errors of
 // the serial line go to the default error box and the dialog stays usable.
+// When the device vanishes the dialog shows "Modem disconnected", drops any
+// armed redial and offers only Cancel; the loss is reported once.
 class TfrmDialer : public QDialog
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ private:
     void FormShow();
     void ComPortAfterOpen();
     void ComPortRxChar(int count);
+    void ComPortLost(const QString& text);
     void cbRedialClick();
     void Timer1Timer();
     void btTalkClick();
@@ -58,6 +61,7 @@ private:
     QString m_portName;
     int m_dialMode = 0;
     QByteArray m_dialCommand;
+    bool m_lineLost = false; // the device vanished; the session is over but for Cancel
 
     BlinkLabel* laPhone = nullptr;
     QCheckBox* cbRedial = nullptr;

@@ -425,8 +425,7 @@ void DBCtrlGrid::keyPressEvent(QKeyEvent* event)
         moveTo(rows - 1);
         break;
     case Qt::Key_F2:
-        if (m_memo->isVisible())
-            m_memo->setFocus(Qt::OtherFocusReason);
+        editCurrent();
         break;
     case Qt::Key_Escape:
         if (Dataset* editing = dataset(); editing && editing->isEditing()) {
@@ -446,6 +445,12 @@ void DBCtrlGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void DBCtrlGrid::editCurrent()
+{
+    if (m_memo->isVisible())
+        m_memo->setFocus(Qt::OtherFocusReason);
 }
 
 bool DBCtrlGrid::contains(const QWidget* widget) const

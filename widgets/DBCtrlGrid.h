@@ -46,6 +46,9 @@ public:
     Dataset* dataset() const;
 
     QPlainTextEdit* memo() const { return m_memo; }
+    // Puts the focus into the current row's memo, as F2 does, so that typing
+    // goes into its text; nothing when no row is shown.
+    void editCurrent();
     QColor captionColor() const;
 
     int panelHeight() const;

@@ -37,6 +37,17 @@ QString editorText(const QWidget* editor)
     return {};
 }
 
+// Whether widget is ancestor or one of its children, also across window
+// boundaries: a list's pop-up is a window whose parent is the list.
+bool isWithin(const QWidget* widget, const QWidget* ancestor)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == ancestor)
+            return true;
+    }
+    return false;
+}
+
 // Keys after which an editor's text may differ.
 bool changesText(const QKeyEvent* event)
 {
@@ -678,12 +689,8 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool DBGrid::contains(const QWidget* widget) const
 {
-    // Walks past window boundaries too: a list's pop-up belongs to its editor.
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w == this)
-            return true;
-    }
-    return false;
+    // A list's pop-up belongs to its editor, and so to the grid.
+    return isWithin(widget, this);
 }
 
 void DBGrid::onFocusChanged(QWidget*, QWidget* now)
@@ -898,8 +905,10 @@ bool DBGrid::editorFocusOut(QWidget* editor, QFocusEvent* event)
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason
         || !editor->isActiveWindow())
         return false;
+    // The focus going into the editor's own pop-up (a lookup's list, a
+    // window of its own) is no leaving either.
     QWidget* now = QApplication::focusWidget();
-    if (now && (now == editor || editor->isAncestorOf(now)))
+    if (isWithin(now, editor))
         return false;
     // A field taking the focus back after its own refusal: the editor keeps
     // its text for later.

@@ -5,7 +5,9 @@
 // A one-line edit that tells its owner about a key before handling it
 // (keyDown, so that a handler can react to Esc or Enter first) and about
 // receiving the focus (enter). Switching windows or closing a pop-up menu
-// gives the focus back without an enter. UI thread only.
+// gives the focus back without an enter. A masked edit that refuses to be
+// left swallows the click that tried to leave it (setLeaveRefusalPending).
+// UI thread only.
 class LineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -30,7 +32,14 @@ protected:
     // While set, receiving the focus is not announced (the edit takes it back).
     void setEnterSuppressed(bool suppressed) { m_enterSuppressed = suppressed; }
 
-    static void setLeaveRefusalPending(bool pending) { s_leaveRefusalPending = pending; }
+    // Setting it pending also starts dropping the click that took the focus
+    // away, so that it does nothing where it landed: its press, and the
+    // release and moves of that button, whenever they come.
+    static void setLeaveRefusalPending(bool pending);
+    // The press that took the focus has been dropped by now; later presses
+    // are the user's own (on the refusal's message box, for one). Call it
+    // before showing the refusal.
+    static void endRefusedPress();
 
 private:
     static inline bool s_leaveRefusalPending = false;

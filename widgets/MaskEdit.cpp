@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 bool MaskEdit::s_reclaiming = false;
@@ -319,6 +320,17 @@ void MaskEdit::focusInEvent(QFocusEvent* event)
         setCursorPosition(int(firstUnfilled()));
 }
 
+void MaskEdit::mousePressEvent(QMouseEvent* event)
+{
+    LineEdit::mousePressEvent(event);
+    // A click beyond the text typed so far (into an empty field, or past
+    // its last position) puts the cursor where typing goes on; a click on a
+    // filled position stays there, to correct it.
+    if (m_mask.hasMask() && event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)
+        && !hasSelectedText() && cursorPosition() > firstUnfilled())
+        setCursorPosition(int(firstUnfilled()));
+}
+
 void MaskEdit::focusOutEvent(QFocusEvent* event)
 {
     LineEdit::focusOutEvent(event);
@@ -335,6 +347,9 @@ void MaskEdit::focusOutEvent(QFocusEvent* event)
     m_refusing = true;
     setLeaveRefusalPending(true);
     QTimer::singleShot(0, this, [this] {
+        // The click that took the focus, if any, has been dropped by now;
+        // the message box below must take the user's clicks.
+        endRefusedPress();
         if (!validateOnLeave()) {
             setEnterSuppressed(true);
             reclaimFocus(*this);

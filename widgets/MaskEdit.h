@@ -15,8 +15,10 @@
 // complete is refused: a beep, the error "Invalid input value.  Use escape key
 // to abandon changes" and the focus comes back. Text set by the program
 // (setValue, setText, clear) is not a user change, so an emptied field can be
-// left. Set the text through setValue; valueChanged reports each change of the
-// stored value, by the user or by the program, once. UI thread only.
+// left; the click that tried to leave does nothing else. A click beyond the
+// text typed so far puts the cursor on the first free position. Set the text
+// through setValue; valueChanged reports each change of the stored value, by
+// the user or by the program, once. UI thread only.
 class MaskEdit : public LineEdit
 {
     Q_OBJECT
@@ -67,6 +69,7 @@ Q_SIGNALS:
 protected:
     void handleKey(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -10,12 +10,17 @@
 #include "UpperCaseEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,16 +46,24 @@ private Q_SLOTS:
     void fastSearchByName();
     void fastSearchFieldsAndButtons();
     void fastSearchOnEmptyTable();
+    void clickIntoEmptyPhoneSearchTypesFromTheStart();
+    void refusedPhoneSearchLeaveKeepsTheContact();
     void doubleClickDials_data();
     void doubleClickDials();
     void popupArming_data();
     void popupArming();
     void popupActions();
+    void browserAddsSchemeOnlyWhenMissing_data();
+    void browserAddsSchemeOnlyWhenMissing();
+    void propertyPickedFromTheList();
     void navigatorDeleteAsks_data();
     void navigatorDeleteAsks();
     void deleteInAnEmptyPaneAsksNothing();
     void enteringAPanePostsAndBinds();
     void insertInContactInfoBelongsToContact();
+    void insertKeyAddsRowsThroughTheNavigator();
+    void insertButtonFromOutsideKeepsTheNewRow();
+    void insertedNoteTakesTyping();
     void postingNoteRefreshesContacts();
     void postingContactMovesToLast();
     void keyTable_data();
@@ -58,6 +71,8 @@ private Q_SLOTS:
     void deleteWhileEditingCellDeletesCharacters();
     void noteKeepsItsStartTime();
     void noteLengthWarning();
+    void noteLengthWarningIsPaintedAndCountsCharacters_data();
+    void noteLengthWarningIsPaintedAndCountsCharacters();
     void newContactTakesItsFieldsAndNotes();
     void editOfContactDeletedElsewhereKeepsText();
     void pastedControlCharacterIsRefused();
@@ -65,9 +80,12 @@ private Q_SLOTS:
 private:
     QStringList names() const;
     void clickCell(DBGrid* grid, int dataColumn, int row);
+    void chooseFromPopup(const QString& property, QAction* item);
+    static void typeIntoCell(DBGrid* grid, const QString& text);
+    int rowOfProperty(const QString& property) const;
     // Opens the cell's editor with F2, types the text over the old one and
     // presses Enter.
-    void typeIntoCell(DBGrid* grid, const QString& fieldName, const QString& text);
+    void retypeCellOfField(DBGrid* grid, const QString& fieldName, const QString& text);
     void clickNavigator(DBNavigator::Button button);
     std::unique_ptr<AppFixture> m_app;
     TfrmTesmora* m_window = nullptr;
@@ -120,7 +138,48 @@ void TestPanes::clickCell(DBGrid* grid, int dataColumn, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, rect.center()));
 }
 
-void TestPanes::typeIntoCell(DBGrid* grid, const QString& fieldName, const QString& text)
+// Typing into the current cell: the first key opens the cell's editor, which
+// has the focus for the rest.
+void TestPanes::typeIntoCell(DBGrid* grid, const QString& text)
+{
+    QTest::keyClicks(grid, text.left(1));
+    QTRY_VERIFY(grid->isEditorOpen());
+    QTRY_VERIFY(grid->editorWidget()->hasFocus());
+    QTest::keyClicks(grid->editorWidget(), text.mid(1));
+}
+
+int TestPanes::rowOfProperty(const QString& property) const
+{
+    const Dataset& fields = m_app->module->quClientParams;
+    for (int r = 0; r < fields.recordCount(); ++r) {
+        if (fields.displayText(r, fields.fieldIndex(QStringLiteral("ParamDescr"))) == property)
+            return r;
+    }
+    return -1;
+}
+
+// A left click on the field's name cell, then a right click and the item of
+// the pop-up menu, as the user chooses it.
+void TestPanes::chooseFromPopup(const QString& property, QAction* item)
+{
+    DBGrid* grid = m_window->dbgParams;
+    const int row = rowOfProperty(property);
+    QVERIFY(row >= 0);
+    clickCell(grid, grid->dataColumnOfField(QStringLiteral("ParamDescr")), row);
+    const QPoint at = grid->viewport()->mapFrom(
+        grid, grid->dataCellRect(grid->dataColumnOfField(QStringLiteral("ParamDescr")), row).center());
+    // A right click, and the context menu request the platform makes of it.
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &request);
+    QMenu* menu = m_window->popParams;
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(item->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void TestPanes::retypeCellOfField(DBGrid* grid, const QString& fieldName, const QString& text)
 {
     grid->setSelectedDataColumn(grid->dataColumnOfField(fieldName));
     QTest::keyClick(grid, Qt::Key_F2);
@@ -395,6 +454,50 @@ void TestPanes::fastSearchOnEmptyTable()
     QCOMPARE(m_app->module->quClientParams.parameter(QStringLiteral("IdClient")).toLongLong(), 0);
 }
 
+void TestPanes::clickIntoEmptyPhoneSearchTypesFromTheStart()
+{
+    MaskEdit* phone = m_window->mePhone;
+    m_window->meName->setFocus();
+    QTRY_VERIFY(m_window->meName->hasFocus());
+    // A click at the right end of the empty field, past its ten positions.
+    QTest::mouseClick(phone, Qt::LeftButton, {}, QPoint(phone->width() - 4, phone->height() / 2));
+    QTRY_VERIFY(phone->hasFocus());
+    QTest::keyClicks(phone, QStringLiteral("0001"));
+    QCOMPARE(phone->text(), QStringLiteral("0001______"));
+    QCOMPARE(m_app->messages.beeps(), 0);
+    QCOMPARE(names(), QStringList { "crab shack" });
+}
+
+void TestPanes::refusedPhoneSearchLeaveKeepsTheContact()
+{
+    MaskEdit* phone = m_window->mePhone;
+    DBGrid* grid = m_window->dbgClients;
+    Dataset& contacts = m_app->module->taCustomers;
+    QTest::mouseClick(phone, Qt::LeftButton, {}, QPoint(4, phone->height() / 2));
+    QTRY_VERIFY(phone->hasFocus());
+    QTest::keyClicks(phone, QStringLiteral("555"));
+    const QStringList shown = names();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(contacts.currentRow(), 0);
+    const QVariant current = contacts.fieldByName(QStringLiteral("IdClient")).value();
+    const DataSource* bound = m_window->dbnCall->dataSource();
+
+    // A click on another contact tries to leave the half-filled search.
+    clickCell(grid, grid->dataColumnOfField(QStringLiteral("Client")), 2);
+    QTRY_VERIFY(phone->hasFocus());
+    QTest::qWait(20);
+    QCOMPARE(m_app->messages.errors(),
+             QStringList { QStringLiteral("Invalid input value.  Use escape key to abandon changes") });
+    QVERIFY(phone->hasFocus());
+    QCOMPARE(contacts.currentRow(), 0);
+    QCOMPARE(contacts.fieldByName(QStringLiteral("IdClient")).value(), current);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(m_app->module->quClientParams.parameter(QStringLiteral("IdClient")), current);
+    QCOMPARE(names(), shown);
+    QCOMPARE(phone->text(), QStringLiteral("555_______"));
+    QCOMPARE(m_window->dbnCall->dataSource(), bound);
+}
+
 void TestPanes::doubleClickDials_data()
 {
     QTest::addColumn<QString>("contact");
@@ -517,6 +620,81 @@ void TestPanes::popupActions()
     QCOMPARE(m_app->shell.opened.size(), opened);
 }
 
+void TestPanes::browserAddsSchemeOnlyWhenMissing_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("no scheme") << "example.org"
+                               << "http://example.org";
+    QTest::newRow("https") << "https://example.com"
+                           << "https://example.com";
+    QTest::newRow("scheme in capitals") << "HTTPS://Example.com/a"
+                                        << "HTTPS://Example.com/a";
+    QTest::newRow("http") << "http://example.org"
+                          << "http://example.org";
+    QTest::newRow("another scheme") << "ftp://files.example.org"
+                                    << "ftp://files.example.org";
+    QTest::newRow("http further on") << "www.example.org/?to=http://a.example"
+                                     << "http://www.example.org/?to=http://a.example";
+    QTest::newRow("a port is no scheme") << "example.org:8080/x"
+                                         << "http://example.org:8080/x";
+}
+
+void TestPanes::browserAddsSchemeOnlyWhenMissing()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, opened);
+    m_app->db.exec(QStringLiteral("UPDATE ClientParam SET Value = ? WHERE Value = 'example.org'"), { value });
+    m_app->module->RequeryContactFields();
+    chooseFromPopup(QStringLiteral("Web-site"), m_window->imnBrowser);
+    QCOMPARE(m_app->shell.opened, QStringList { opened });
+    QVERIFY(m_app->messages.texts().isEmpty());
+    // The value keeps what was opened: a second choice opens the same.
+    m_window->imnBrowser->trigger();
+    QCOMPARE(m_app->shell.opened, QStringList({ opened, opened }));
+}
+
+// A new field of the current contact, its field type picked from the
+// "Property" list with the keys and its value typed, posted with Enter.
+void TestPanes::propertyPickedFromTheList()
+{
+    DBGrid* grid = m_window->dbgParams;
+    Dataset& fields = m_app->module->quClientParams;
+    clickCell(grid, grid->dataColumnOfField(QStringLiteral("Value")), 0);
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &m_app->module->dsClientParams);
+    QTest::mouseClick(m_window->dbnCall->button(DBNavigator::Button::Insert), Qt::LeftButton);
+    QCOMPARE(fields.state(), Dataset::State::Insert);
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->selectedField()->name(), QStringLiteral("ParamDescr"));
+
+    QTest::keyClick(grid, Qt::Key_F2);
+    QPointer<QComboBox> list = qobject_cast<QComboBox*>(grid->editorWidget());
+    QVERIFY(list);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(list && list->view()->isVisible());
+    const int mobile = list->findText(QStringLiteral("Mobile"));
+    QVERIFY(mobile >= 0);
+    QAbstractItemView* view = list->view();
+    for (int i = 0; i < list->count() && view->currentIndex().row() != mobile; ++i)
+        QTest::keyClick(view, view->currentIndex().row() < mobile ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(list && !list->view()->isVisible());
+    QCOMPARE(list->currentText(), QStringLiteral("Mobile"));
+
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTRY_COMPARE(grid->selectedField()->name(), QStringLiteral("Value"));
+    typeIntoCell(grid, QStringLiteral("0170 555"));
+    QTest::keyClick(grid->editorWidget(), Qt::Key_Return);
+    QCOMPARE(fields.state(), Dataset::State::Browse);
+    QVERIFY(m_app->messages.texts().isEmpty());
+    QCOMPARE(m_app->db
+                 .scalar(QStringLiteral("SELECT ParamDescr FROM ClientParam JOIN Parametrs USING (ParamID) "
+                                        "WHERE IdClient = ? AND Value = '0170 555'"),
+                         { m_anna })
+                 .toString(),
+             QStringLiteral("Mobile"));
+}
+
 void TestPanes::navigatorDeleteAsks_data()
 {
     QTest::addColumn<QString>("pane");
@@ -611,6 +789,102 @@ void TestPanes::insertInContactInfoBelongsToContact()
     QCOMPARE(fields.recordCount(), 5);
 }
 
+// Insert in the contacts and contact info grids acts through the navigator,
+// as in the call history, with the navigator's after-steps.
+void TestPanes::insertKeyAddsRowsThroughTheNavigator()
+{
+    Dataset& contacts = m_app->module->taCustomers;
+    DBGrid* clients = m_window->dbgClients;
+    clickCell(clients, clients->dataColumnOfField(QStringLiteral("Client")), 1);
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &m_app->module->dsCustomers);
+    QSignalSpy clicks(m_window->dbnCall, &DBNavigator::click);
+    QTest::keyClick(clients, Qt::Key_Insert);
+    QCOMPARE(contacts.state(), Dataset::State::Insert);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(clicks.at(0).at(0).value<DBNavigator::Button>(), DBNavigator::Button::Insert);
+    typeIntoCell(clients, QStringLiteral("Aaron"));
+    QTest::keyClick(clients->editorWidget(), Qt::Key_Return);
+    QCOMPARE(contacts.state(), Dataset::State::Browse);
+    QCOMPARE(
+        m_app->db.scalar(QStringLiteral("SELECT count(*) FROM Customers WHERE Client = 'Aaron'")).toInt(), 1);
+
+    // In the contact info the new row belongs to the current contact, and
+    // the "Property" cell has the focus.
+    DBGrid* params = m_window->dbgParams;
+    Dataset& fields = m_app->module->quClientParams;
+    contacts.first();
+    clickCell(params, params->dataColumnOfField(QStringLiteral("Value")), 0);
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &m_app->module->dsClientParams);
+    const int rows = fields.recordCount();
+    QTest::keyClick(params, Qt::Key_Insert);
+    QCOMPARE(fields.state(), Dataset::State::Insert);
+    QCOMPARE(fields.recordCount(), rows + 1);
+    QCOMPARE(fields.fieldByName(QStringLiteral("IdClient")).value(),
+             contacts.fieldByName(QStringLiteral("IdClient")).value());
+    QVERIFY(params->hasFocus());
+    QCOMPARE(params->selectedField()->name(), QStringLiteral("ParamDescr"));
+    // While the row is pending, Insert adds no second one.
+    QTest::keyClick(params, Qt::Key_Insert);
+    QCOMPARE(fields.recordCount(), rows + 1);
+    QVERIFY(m_app->messages.texts().isEmpty());
+}
+
+// The navigator's Insert, pressed while the focus is outside the bound pane,
+// moves the focus into that pane without posting the row it has just added.
+void TestPanes::insertButtonFromOutsideKeepsTheNewRow()
+{
+    DBGrid* params = m_window->dbgParams;
+    Dataset& fields = m_app->module->quClientParams;
+    clickCell(params, params->dataColumnOfField(QStringLiteral("Value")), 0);
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &m_app->module->dsClientParams);
+    QTest::mouseClick(m_window->meName, Qt::LeftButton);
+    QTRY_VERIFY(m_window->meName->hasFocus());
+    const int rows = fields.recordCount();
+    QTest::mouseClick(m_window->dbnCall->button(DBNavigator::Button::Insert), Qt::LeftButton);
+    QTRY_VERIFY(params->hasFocus());
+    QCOMPARE(fields.state(), Dataset::State::Insert);
+    QCOMPARE(fields.recordCount(), rows + 1);
+    QCOMPARE(params->selectedField()->name(), QStringLiteral("ParamDescr"));
+    QVERIFY(m_app->messages.texts().isEmpty());
+
+    // The same for a note: it stays new, and the memo takes the typing.
+    Dataset& notes = m_app->module->quHistory;
+    m_window->dbnCall->doAction(DBNavigator::Button::Cancel);
+    QTest::mouseClick(m_window->dbgHistory->viewport(), Qt::LeftButton, {},
+                      m_window->dbgHistory->captionRect(0).center());
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &m_app->module->dsHistory);
+    QTest::mouseClick(m_window->meName, Qt::LeftButton);
+    QTRY_VERIFY(m_window->meName->hasFocus());
+    QTest::mouseClick(m_window->dbnCall->button(DBNavigator::Button::Insert), Qt::LeftButton);
+    QTRY_VERIFY(m_window->dbgHistory->memo()->hasFocus());
+    QCOMPARE(notes.state(), Dataset::State::Insert);
+    QVERIFY(m_app->messages.texts().isEmpty());
+    QCOMPARE(m_app->db.scalar(QStringLiteral("SELECT count(*) FROM CallHistory")).toInt(), 1);
+}
+
+// After Insert in the call history the user types the note at once.
+void TestPanes::insertedNoteTakesTyping()
+{
+    DBCtrlGrid* history = m_window->dbgHistory;
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, history->captionRect(0).center());
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &m_app->module->dsHistory);
+    QTRY_VERIFY(history->hasFocus());
+    QTest::keyClick(history, Qt::Key_Insert);
+    Dataset& notes = m_app->module->quHistory;
+    QCOMPARE(notes.state(), Dataset::State::Insert);
+    QTRY_VERIFY(history->memo()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Called back"));
+    QCOMPARE(history->memo()->toPlainText(), QStringLiteral("Called back"));
+    QTest::mouseClick(m_window->dbnCall->button(DBNavigator::Button::Post), Qt::LeftButton);
+    QCOMPARE(notes.state(), Dataset::State::Browse);
+    QCOMPARE(m_app->db
+                 .scalar(QStringLiteral("SELECT count(*) FROM CallHistory WHERE IdClient = ? AND "
+                                        "CallDescr = 'Called back'"),
+                         { m_anna })
+                 .toInt(),
+             1);
+}
+
 void TestPanes::postingNoteRefreshesContacts()
 {
     m_window->dbgHistory->setFocus();
@@ -649,7 +923,8 @@ void TestPanes::keyTable_data()
     QTest::newRow("contacts delete") << "contacts" << int(Qt::Key_Delete) << false << "asks";
     QTest::newRow("contacts delete editing") << "contacts" << int(Qt::Key_Delete) << true << "none";
     QTest::newRow("contacts enter editing") << "contacts" << int(Qt::Key_Return) << true << "posts";
-    QTest::newRow("contacts insert") << "contacts" << int(Qt::Key_Insert) << false << "none";
+    QTest::newRow("contacts insert") << "contacts" << int(Qt::Key_Insert) << false << "inserts";
+    QTest::newRow("fields insert") << "fields" << int(Qt::Key_Insert) << false << "inserts";
     QTest::newRow("fields delete") << "fields" << int(Qt::Key_Delete) << false << "asks";
     QTest::newRow("fields enter editing") << "fields" << int(Qt::Key_Enter) << true << "posts";
     QTest::newRow("notes insert") << "notes" << int(Qt::Key_Insert) << false << "inserts";
@@ -748,6 +1023,57 @@ void TestPanes::noteLengthWarning()
     QCOMPARE(notes.fieldByName(QStringLiteral("CallDescr")).asString().size(), 300);
 }
 
+void TestPanes::noteLengthWarningIsPaintedAndCountsCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("warned");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("255 letters") << QString(255, QLatin1Char('n')) << false;
+    QTest::newRow("256 letters") << QString(256, QLatin1Char('n')) << true;
+    QTest::newRow("200 emoji") << emoji.repeated(200) << false;
+    QTest::newRow("255 emoji") << emoji.repeated(255) << false;
+    QTest::newRow("256 emoji") << emoji.repeated(256) << true;
+}
+
+// The warning colour is what the memo shows, and the limit counts
+// characters as the database does, not UTF-16 units.
+void TestPanes::noteLengthWarningIsPaintedAndCountsCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, warned);
+    DBCtrlGrid* history = m_window->dbgHistory;
+    QPlainTextEdit* memo = history->memo();
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, history->captionRect(0).center());
+    QTRY_COMPARE(m_window->dbnCall->dataSource(), &m_app->module->dsHistory);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(memo->hasFocus());
+    const QColor normal = memo->grab().toImage().pixelColor(memo->width() - 3, memo->height() - 3);
+    QApplication::clipboard()->setText(text);
+    QTest::keySequence(memo, QKeySequence::SelectAll);
+    QTest::keySequence(memo, QKeySequence::Paste);
+    QCOMPARE(memo->toPlainText(), text);
+
+    QCOMPARE(memo->toolTip(), warned ? QStringLiteral("Text limit is 255 chars.") : QString());
+    const QImage shown = memo->grab().toImage();
+    const QColor painted = shown.pixelColor(shown.width() - 3, shown.height() - 3);
+    if (warned)
+        QCOMPARE(painted, QColor(191, 205, 219));
+    else
+        QCOMPARE(painted, normal);
+
+    // What is not warned is stored whole; what is warned is refused.
+    m_app->messages.clear();
+    QTest::mouseClick(m_window->dbnCall->button(DBNavigator::Button::Post), Qt::LeftButton);
+    const qsizetype characters = text.toUcs4().size();
+    const int stored
+        = m_app->db
+              .scalar(QStringLiteral("SELECT count(*) FROM CallHistory WHERE length(CallDescr) = ?"),
+                      { characters })
+              .toInt();
+    QCOMPARE(stored, warned ? 0 : 1);
+    QCOMPARE(m_app->messages.errors().size(), warned ? 1 : 0);
+}
+
 void TestPanes::newContactTakesItsFieldsAndNotes()
 {
     TdbTesmora& module = *m_app->module;
@@ -755,7 +1081,7 @@ void TestPanes::newContactTakesItsFieldsAndNotes()
     QTRY_COMPARE(m_window->dbnCall->dataSource(), &module.dsCustomers);
     clickNavigator(DBNavigator::Button::Insert);
     QCOMPARE(module.taCustomers.state(), Dataset::State::Insert);
-    typeIntoCell(m_window->dbgClients, QStringLiteral("Client"), QStringLiteral("Mia New"));
+    retypeCellOfField(m_window->dbgClients, QStringLiteral("Client"), QStringLiteral("Mia New"));
     QCOMPARE(module.taCustomers.state(), Dataset::State::Browse);
     const qint64 mia
         = m_app->db.scalar(QStringLiteral("SELECT IdClient FROM Customers WHERE Client = 'Mia New'"))
@@ -777,7 +1103,7 @@ void TestPanes::newContactTakesItsFieldsAndNotes()
     QTest::keyClicks(m_window->dbgParams->editorWidget(), QStringLiteral("Mob"));
     QTRY_COMPARE(module.quClientParams.fieldByName(QStringLiteral("ParamDescr")).asString(),
                  QStringLiteral("Mobile"));
-    typeIntoCell(m_window->dbgParams, QStringLiteral("Value"), QStringLiteral("0170"));
+    retypeCellOfField(m_window->dbgParams, QStringLiteral("Value"), QStringLiteral("0170"));
     QCOMPARE(module.quClientParams.state(), Dataset::State::Browse);
 
     // A call note, added in the call history pane.
@@ -806,7 +1132,7 @@ void TestPanes::editOfContactDeletedElsewhereKeepsText()
              QStringLiteral("crab shack"));
     // Another program deletes the contact meanwhile.
     m_app->db.exec(QStringLiteral("DELETE FROM Customers WHERE IdClient = ?"), { m_crab });
-    typeIntoCell(m_window->dbgClients, QStringLiteral("Client"), QStringLiteral("Crab Shack Ltd"));
+    retypeCellOfField(m_window->dbgClients, QStringLiteral("Client"), QStringLiteral("Crab Shack Ltd"));
     QCOMPARE(m_app->messages.errors(),
              QStringList { QStringLiteral("The record was changed or deleted by another program.") });
     QCOMPARE(module.taCustomers.state(), Dataset::State::Edit);

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void portTakenBeforeShowing();
     void deviceVanishesMidSession();
     void redialAfterDeviceVanished();
+    void lostLineShowsOneMessage_data();
+    void lostLineShowsOneMessage();
     void endingRequestReleasesPort();
 
 private:
@@ -130,6 +133,7 @@ private:
     bool dial(const QString& text = QStringLiteral("555-1234"));
     bool inDialing(const QString& number) const;
     bool inBusy() const;
+    bool inLineLost() const;
 
     std::unique_ptr<FakeMessages> m_messages;
     std::unique_ptr<PtyPair> m_pty;
@@ -187,6 +191,13 @@ bool DialerDialogTest::inBusy() const
 {
     return laPhone()->text() == QLatin1String("BUSY") && laPhone()->blinkColor() == QColor(Qt::red)
         && !btTalk()->isEnabled();
+}
+
+bool DialerDialogTest::inLineLost() const
+{
+    return laPhone()->text() == QLatin1String("Modem disconnected") && !laPhone()->isBlinking()
+        && laPhone()->blinkColor() == QColor(Qt::red) && !btTalk()->isEnabled() && !cbRedial()->isEnabled()
+        && btCancel()->isEnabled() && !redialTimer()->isActive() && !comPort()->connected();
 }
 
 void DialerDialogTest::invalidNumberTouchesNothing_data()
@@ -702,9 +713,13 @@ void DialerDialogTest::deviceVanishesMidSession()
     QTRY_COMPARE(m_messages->errors().size(), 1);
     QVERIFY2(m_messages->errors().at(0).contains(m_pty->devicePath()),
              qPrintable(m_messages->errors().at(0)));
-    QVERIFY(!comPort()->connected());
+    // The dialog no longer claims to be dialling.
+    QVERIFY(inLineLost());
     QTest::qWait(100);
     QCOMPARE(m_messages->errors().size(), 1);
+    // Checking the box finds no line to redial on.
+    QTest::mouseClick(cbRedial(), Qt::LeftButton);
+    QVERIFY(!redialTimer()->isActive());
 
     QTest::mouseClick(btCancel(), Qt::LeftButton);
     QVERIFY(!m_request->dialog());
@@ -716,17 +731,98 @@ void DialerDialogTest::redialAfterDeviceVanished()
 {
     QVERIFY(dial());
     QVERIFY(receive(kBusy));
+    QVERIFY(redialTimer()->isActive());
     m_modem->unplug();
     QTRY_COMPARE(m_messages->errors().size(), 1);
 
-    QVERIFY(fire(redialTimer()));
-
-    // The reopening fails; the dialog keeps showing what it showed.
-    QCOMPARE(m_messages->errors().size(), 2);
-    QVERIFY(!comPort()->connected());
-    QVERIFY(inBusy());
+    // The armed redial is gone with the line: no second error.
+    QVERIFY(!fire(redialTimer()));
+    QCOMPARE(m_messages->errors().size(), 1);
+    QVERIFY(inLineLost());
     QTest::mouseClick(btCancel(), Qt::LeftButton);
     QVERIFY(!m_request->dialog());
+}
+
+namespace {
+
+// The default error box as the user meets it: it stays up while the program
+// runs on, and time passes before the user dismisses it, so a redial armed
+// while it is up comes due meanwhile. It records what the dialog shows then.
+class ModalErrorBox final : public Messages
+{
+public:
+    explicit ModalErrorBox(std::function<QTimer*()> redialTimer, std::function<QString()> shownState)
+        : m_previous(&messages())
+        , m_redialTimer(std::move(redialTimer))
+        , m_shownState(std::move(shownState))
+    {
+        setMessages(this);
+    }
+    ~ModalErrorBox() override { setMessages(m_previous); }
+    ModalErrorBox(const ModalErrorBox&) = delete;
+    ModalErrorBox& operator=(const ModalErrorBox&) = delete;
+
+    void showMessage(const QString& text) override { errors.append(text); }
+    void showTyped(Kind, const QString& text) override { errors.append(text); }
+    bool confirm(const QString&) override { return false; }
+    void showError(const QString& text) override
+    {
+        errors.append(text);
+        statesShown.append(m_shownState());
+        // The redial's 2000 ms pass while the box is up.
+        fire(m_redialTimer());
+    }
+
+    QStringList errors;
+    QStringList statesShown;
+
+private:
+    Messages* m_previous;
+    std::function<QTimer*()> m_redialTimer;
+    std::function<QString()> m_shownState;
+};
+
+} // namespace
+
+void DialerDialogTest::lostLineShowsOneMessage_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("dialling") << "dialling";
+    QTest::newRow("redial pending") << "redial pending";
+    QTest::newRow("talking") << "talking";
+}
+
+// The device vanishes at each stage of a session: one message, shown while
+// the dialog already says that the line is gone, and no redial after it.
+void DialerDialogTest::lostLineShowsOneMessage()
+{
+    QFETCH(QString, stage);
+    QVERIFY(dial());
+    if (stage == QLatin1String("redial pending")) {
+        QVERIFY(receive(kBusy));
+        QVERIFY(redialTimer()->isActive());
+    } else if (stage == QLatin1String("talking")) {
+        QTest::mouseClick(btTalk(), Qt::LeftButton);
+        QVERIFY(m_modem->waitForCommands(2));
+    }
+    const QByteArray sent = m_modem->received();
+    ModalErrorBox box([this] { return dialog() ? redialTimer() : nullptr; },
+                      [this] { return inLineLost() ? QStringLiteral("lost") : laPhone()->text(); });
+
+    m_modem->unplug();
+
+    QTRY_COMPARE(box.errors.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(box.errors.size(), 1);
+    QVERIFY2(box.errors.at(0).contains(m_pty->devicePath()), qPrintable(box.errors.at(0)));
+    QCOMPARE(box.statesShown, QStringList { QStringLiteral("lost") });
+    QVERIFY(inLineLost());
+    QCOMPARE(m_modem->received(), sent);
+    QVERIFY(m_messages->shown().isEmpty());
+
+    QTest::mouseClick(btCancel(), Qt::LeftButton);
+    QVERIFY(!m_request->dialog());
+    QCOMPARE(box.errors.size(), 1);
 }
 
 void DialerDialogTest::endingRequestReleasesPort()

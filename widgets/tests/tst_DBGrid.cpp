@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void maskedPhoneInPlace_data();
     void maskedPhoneInPlace();
     void lookupInPlace();
+    void lookupListOpensAndPicks_data();
+    void lookupListOpensAndPicks();
     void readOnlyColumnIsNotEdited();
     void escapeRevertsThenCancels();
     void leavingTheEditorWritesItsText();
@@ -592,6 +595,82 @@ void TestDBGrid::lookupInPlace()
              m_fixture->db.paramId(QStringLiteral("Company")));
     QVERIFY(fields.isEditing());
     fields.post();
+    QCOMPARE(m_fixture->db
+                 .scalar(QStringLiteral("SELECT ParamID FROM ClientParam WHERE Value = 'anna@example.com'"))
+                 .toLongLong(),
+             m_fixture->db.paramId(QStringLiteral("Company")));
+}
+
+void TestDBGrid::lookupListOpensAndPicks_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<bool>("byMouse");
+    for (const char* opening : { "arrow click", "Alt+Down", "F4" }) {
+        QTest::addRow("%s, keyboard pick", opening) << QString::fromLatin1(opening) << false;
+        QTest::addRow("%s, mouse pick", opening) << QString::fromLatin1(opening) << true;
+    }
+}
+
+// The "Property" list opens as a list does and a name is picked from it with
+// the keys or the mouse; the pick reaches the file when the row is left.
+void TestDBGrid::lookupListOpensAndPicks()
+{
+    QFETCH(QString, opening);
+    QFETCH(bool, byMouse);
+    TdbTesmora& module = *m_fixture->module;
+    m_grid->setDataSource(&module.dsClientParams);
+    Dataset& fields = module.quClientParams;
+    fields.first();
+    m_grid->setSelectedDataColumn(m_grid->dataColumnOfField(QStringLiteral("ParamDescr")));
+    QTest::keyClick(m_grid, Qt::Key_F2);
+    QPointer<QComboBox> list = qobject_cast<QComboBox*>(m_grid->editorWidget());
+    QVERIFY(list);
+    QTRY_VERIFY(list->hasFocus());
+
+    if (opening == QLatin1String("arrow click")) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        option.subControls = QStyle::SC_All;
+        const QRect arrow
+            = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list);
+        QVERIFY(!arrow.isEmpty());
+        QTest::mouseClick(list, Qt::LeftButton, {}, arrow.center());
+    } else if (opening == QLatin1String("Alt+Down")) {
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    } else {
+        QTest::keyClick(list, Qt::Key_F4);
+    }
+    QTRY_VERIFY(list && list->view()->isVisible());
+    QCOMPARE(m_grid->editorWidget(), list.data());
+    QAbstractItemView* view = list->view();
+    const int company = list->findText(QStringLiteral("Company"));
+    QVERIFY(company >= 0);
+
+    if (byMouse) {
+        // A release that comes at once after the opening click is the end of
+        // that click, not a pick; a person's next click comes later.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QPoint at = view->visualRect(view->model()->index(company, 0)).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        for (int i = 0; i < list->count() && view->currentIndex().row() != company; ++i)
+            QTest::keyClick(view, view->currentIndex().row() < company ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(view->currentIndex().row(), company);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!list->view()->isVisible());
+    QCOMPARE(m_grid->editorWidget(), list.data()); // the list closed, the editor stays
+    QCOMPARE(list->currentText(), QStringLiteral("Company"));
+    QCOMPARE(fields.fieldByName(QStringLiteral("ParamID")).asInteger(),
+             m_fixture->db.paramId(QStringLiteral("Company")));
+
+    // Enter closes the editor; leaving the row posts it.
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!m_grid->isEditorOpen());
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QVERIFY(!fields.isEditing());
     QCOMPARE(m_fixture->db
                  .scalar(QStringLiteral("SELECT ParamID FROM ClientParam WHERE Value = 'anna@example.com'"))
                  .toLongLong(),

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -26,6 +29,10 @@ private Q_SLOTS:
     void refusesToLeaveIncomplete_data();
     void refusesToLeaveIncomplete();
     void twoRefusingFieldsDoNotTakeTurns();
+    void refusedLeaveSwallowsTheClick();
+    void refusalMessageTakesClicks();
+    void clickPutsCursorOnFirstFreePosition_data();
+    void clickPutsCursorOnFirstFreePosition();
     void leavesWhenCompleteOrEmptiedByTheProgram_data();
     void leavesWhenCompleteOrEmptiedByTheProgram();
     void keyDownComesBeforeTheEdit();
@@ -274,6 +281,146 @@ void TestMaskEdit::twoRefusingFieldsDoNotTakeTurns()
     QTest::qWait(50);
     QVERIFY(m_edit->hasFocus());
     QCOMPARE(m_messages->errors().size(), 1);
+}
+
+void TestMaskEdit::refusedLeaveSwallowsTheClick()
+{
+    auto* list = new QListWidget(m_window.get());
+    list->addItems({ QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third") });
+    list->setCurrentRow(0);
+    m_window->layout()->addWidget(list);
+    showWindow();
+    QTest::keyClicks(m_edit, QStringLiteral("555"));
+    const QPoint third = list->visualItemRect(list->item(2)).center();
+
+    // The click that would take the focus is refused with the leave: the list
+    // stays on its row, also when the mouse button goes up later.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, third);
+    QTRY_VERIFY(m_edit->hasFocus());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, third);
+    QCOMPARE(m_messages->errors().size(), 1);
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(m_edit->text(), QStringLiteral("555_______"));
+
+    // Once the field is complete, the next click goes through as ever.
+    QTest::keyClicks(m_edit, QStringLiteral("1234567"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third);
+    QCOMPARE(list->currentRow(), 2);
+    QVERIFY(list->hasFocus());
+    QCOMPARE(m_messages->errors().size(), 1);
+}
+
+namespace {
+
+// A message box that the user dismisses with a mouse click on its button.
+class ClickedMessageBox final : public Messages
+{
+public:
+    ClickedMessageBox() { setMessages(this); }
+    ~ClickedMessageBox() override { setMessages(nullptr); }
+    void showMessage(const QString&) override { }
+    void showTyped(Kind, const QString&) override { }
+    bool confirm(const QString&) override { return false; }
+    void showError(const QString&) override
+    {
+        QWidget box;
+        auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+        QObject::connect(ok, &QPushButton::clicked, &box, [this] { ++okClicks; });
+        box.show();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+    int okClicks = 0;
+};
+
+} // namespace
+
+void TestMaskEdit::refusalMessageTakesClicks()
+{
+    auto* list = new QListWidget(m_window.get());
+    list->addItems({ QStringLiteral("first"), QStringLiteral("second") });
+    list->setCurrentRow(0);
+    m_window->layout()->addWidget(list);
+    showWindow();
+    QTest::keyClicks(m_edit, QStringLiteral("555"));
+    ClickedMessageBox box;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    // The box took its click; the click on the list still did nothing.
+    QTRY_COMPARE(box.okClicks, 1);
+    QCOMPARE(list->currentRow(), 0);
+}
+
+void TestMaskEdit::clickPutsCursorOnFirstFreePosition_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("start"); // stored value
+    QTest::addColumn<QString>("where"); // "past the end", or the character position clicked
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    const QString digits = QStringLiteral("0000000000;0;_");
+    const QString phone = QStringLiteral("000-000-0000;0;_");
+    QTest::newRow("empty, past the positions") << digits << ""
+                                               << "past the end"
+                                               << "0001"
+                                               << "0001______";
+    QTest::newRow("empty, mid-field") << digits << ""
+                                      << "5"
+                                      << "12"
+                                      << "12________";
+    QTest::newRow("empty, at the start") << digits << ""
+                                         << "0"
+                                         << "12"
+                                         << "12________";
+    QTest::newRow("part filled, past the positions") << phone << "555"
+                                                     << "past the end"
+                                                     << "12"
+                                                     << "555-12_-____";
+    QTest::newRow("part filled, in the blanks") << phone << "555"
+                                                << "9"
+                                                << "12"
+                                                << "555-12_-____";
+    // A click on a filled position is where the user means to correct.
+    QTest::newRow("part filled, on a digit") << phone << "555"
+                                             << "1"
+                                             << "7"
+                                             << "575-___-____";
+}
+
+void TestMaskEdit::clickPutsCursorOnFirstFreePosition()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, start);
+    QFETCH(QString, where);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+
+    m_edit->setEditMask(mask);
+    m_edit->setValue(start);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_other->setFocus();
+    QTRY_VERIFY(m_other->hasFocus());
+
+    // Where each character stands on the screen, as the user sees it.
+    QPoint at(m_edit->width() - 4, m_edit->height() / 2);
+    if (where != QLatin1String("past the end")) {
+        const int position = where.toInt();
+        const QFontMetrics metrics = m_edit->fontMetrics();
+        const int left = metrics.horizontalAdvance(m_edit->text().left(position));
+        const int right = metrics.horizontalAdvance(m_edit->text().left(position + 1));
+        QStyleOptionFrame frame;
+        frame.initFrom(m_edit);
+        frame.lineWidth = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, m_edit);
+        const QRect contents = m_edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, m_edit);
+        // The line edit draws its text two pixels into its contents.
+        at.setX(contents.left() + m_edit->textMargins().left() + 2 + (left + right) / 2);
+    }
+    QTest::mouseClick(m_edit, Qt::LeftButton, {}, at);
+    QTRY_VERIFY(m_edit->hasFocus());
+    QTest::keyClicks(m_edit, typed);
+    QCOMPARE(m_edit->text(), shown);
+    QCOMPARE(m_messages->beeps(), 0);
 }
 
 void TestMaskEdit::leavesWhenCompleteOrEmptiedByTheProgram_data()
