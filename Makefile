@@ -7,7 +7,7 @@ DATA_DIR := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/orvanta-light
 
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools \
     libqt6sql6-sqlite qt6-serialport-dev libsqlite3-dev libgl-dev
-TEST_PACKAGES := xvfb xauth poppler-utils fonts-liberation
+TEST_PACKAGES := xvfb xauth poppler-utils fonts-liberation python3-vobject
 
 RELEASE_DIR := build/release
 TEST_DIR := build/test
