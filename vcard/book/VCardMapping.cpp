@@ -1,6 +1,7 @@
 #include "VCardMapping.h"
 
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace vcard {
 namespace {
@@ -363,6 +364,11 @@ Card cardFromContact(const Contact& contact, Version version, const QList<FieldT
     Card card;
     card.version = version;
     card.properties.append(makeProperty(QStringLiteral("PRODID"), escapeText(kProductId)));
+    // Address books that keep one file per card (khard, CardDAV) need a UID;
+    // a new one each time, since two books may both have a contact 1.
+    card.properties.append(makeProperty(
+        QStringLiteral("UID"),
+        QUuid::createUuid().toString(QUuid::WithoutBraces).prepend(QStringLiteral("urn:uuid:"))));
     card.properties.append(makeProperty(QStringLiteral("FN"), escapeText(contact.name)));
     // A guess good for most personal names: the last word is the family name.
     const QString name = contact.name.trimmed();
