@@ -6,6 +6,7 @@
 #include "PaneBench.h"
 #include "SortState.h"
 #include "TdbTesmora.h"
+#include "VCardBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,6 +156,7 @@ int main(int argc, char* argv[])
 
     contacts.close();
     runPaneBench(path, print);
+    runVCardBench(print);
 
     print("ratio_open_contacts", openMs / openBaseMs, "x");
     print("ratio_move_contact", moveMs / moveBaseMs, "x");

@@ -96,11 +96,22 @@ qsizetype headEnd(const QByteArray& line)
     return -1;
 }
 
-bool headMentions(const QByteArray& line, const char* word)
+// Whether the parameters of a property line name an encoding word; most
+// lines have no parameters at all, and those are passed over at once.
+struct HeadWords
+{
+    bool quotedPrintable = false;
+    bool base64 = false;
+};
+
+HeadWords headWords(const QByteArray& line)
 {
     const qsizetype end = headEnd(line);
-    const QByteArray head = (end < 0 ? line : line.left(end)).toUpper();
-    return head.contains(word);
+    const QByteArrayView head = end < 0 ? QByteArrayView(line) : QByteArrayView(line).first(end);
+    if (!head.contains(';'))
+        return {};
+    const QByteArray upper = head.toByteArray().toUpper();
+    return { upper.contains("QUOTED-PRINTABLE"), upper.contains("BASE64") };
 }
 
 class Parser
@@ -188,8 +199,9 @@ private:
         m_pending = raw;
         m_pendingLine = lineNumber;
         m_hasPending = true;
-        m_pendingQuotedPrintable = headMentions(raw, "QUOTED-PRINTABLE");
-        m_pendingBase64 = headMentions(raw, "BASE64");
+        const HeadWords words = headWords(raw);
+        m_pendingQuotedPrintable = words.quotedPrintable;
+        m_pendingBase64 = words.base64;
     }
 
     void flushPending()
