@@ -7,7 +7,7 @@ DATA_DIR := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/orvanta-light
 
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools \
     libqt6sql6-sqlite qt6-serialport-dev libsqlite3-dev libgl-dev
-TEST_PACKAGES := xvfb xauth libxcb1-dev poppler-utils fonts-liberation
+TEST_PACKAGES := xvfb xauth libxcb1-dev poppler-utils fonts-liberation python3-vobject
 # The bench compares the CSV export with the sqlite3 tool.
 BENCH_PACKAGES := sqlite3
 

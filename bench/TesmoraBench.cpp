@@ -16,6 +16,7 @@
 #include "Statement.h"
 #include "TdbTesmora.h"
 #include "UserError.h"
+#include "VCardBench.h"
 #include "WizardBench.h"
 
 #include <QApplication>
@@ -259,6 +260,7 @@ int main(int argc, char* argv[])
         runPaneBench(options.path);
         runReportBench();
         runWizardBench(options.path, printValue);
+        runVCardBench(printValue);
     } catch (const UserError& error) {
         std::fprintf(stderr, "tesmora-bench: %s\n", qPrintable(error.text()));
         return 1;
