@@ -25,6 +25,8 @@ class FormStorage;
 class PluginHost;
 class QGroupBox;
 class QSplitter;
+class QSystemTrayIcon;
+class TrayMenu;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -112,9 +114,32 @@ public:
     void dbgHistoryKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void dbmHistoryChange();
 
+    // The frame: toolbar commands, tray icon, window states and help
+    // (TfrmTesmoraTray.cpp).
+    void setTrayIconShown(bool shown);
+    bool trayIconShown() const { return m_trayShown; }
+    // Minimised with the tray icon on: hidden, without a taskbar button.
+    bool minimisedToTray() const;
+    // Replaces the test for a system tray on the desktop (tests).
+    static void setSystemTrayCheck(std::function<bool()> check);
+    void ShowHelp(int context);
+    void BtnHelpClick();
+    void BtnAboutClick();
+    void BtnMinimClick();
+    void BtnCloseClick();
+    void Exit1Click();
+    void OrvantaClick();
+    void FormHelp();
+    QSystemTrayIcon* RxTrayIcon1 = nullptr;
+    TrayMenu* PopupMenu = nullptr;
+
+    // STUB until the options dialog is merged, which defines the real one.
+    void BtnOptionsClick() { }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildSearchBar();
@@ -133,6 +158,13 @@ private:
     void FormClose();
 
     void activateTrayIcon();
+    void buildFrame();
+    void buildTrayIcon();
+    void RxTrayIcon1DblClick();
+    void AppEventsMinimize();
+    void AppEventsRestore();
+    bool m_trayShown = false;
+    bool m_minimisedToTray = false;
     void scanPlugins();
 
     TdbTesmora& m_db;
