@@ -113,10 +113,10 @@ const Drawing gear = [](QPainter& p) {
         turn.translate(centre.x(), centre.y());
         turn.rotate(i * 360.0 / teeth);
         QPainterPath tooth;
-        tooth.addRoundedRect(QRectF(-2.2, -10, 4.4, 5), 1, 1);
+        tooth.addRoundedRect(QRectF(-1.8, -10.5, 3.6, 5), 0.8, 0.8);
         wheel.addPath(turn.map(tooth));
     }
-    wheel.addEllipse(centre, 7, 7);
+    wheel.addEllipse(centre, 7.2, 7.2);
     wheel = wheel.simplified();
     QPainterPath hole;
     hole.addEllipse(centre, 2.8, 2.8);

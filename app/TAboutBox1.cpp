@@ -112,10 +112,12 @@ TAboutBox1::TAboutBox1(QWidget* parent)
     nameColumn->addLayout(name);
     nameColumn->addStretch();
     auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
     texts->addLayout(nameColumn);
     texts->addSpacing(6);
     texts->addWidget(label3);
     texts->addWidget(label4);
+    texts->addStretch();
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
     top->addWidget(Image1, 0, Qt::AlignTop);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void f1DoesNothingInTheAboutPlugInDialog();
     void trayIconAndItsMenu();
     void trayMenuHelpAndOptions();
+    void closingHelpLeavesTheProgramInTheTrayRunning();
     void windowStates_data();
     void windowStates();
     void trayIconSwitchedOffWhileInTheTray();
@@ -280,6 +282,40 @@ void TestFrame::trayMenuHelpAndOptions()
     TfrmTesmora& window = app.show();
     trayItem(window, "Help1")->trigger();
     QCOMPARE(fakeHelp.requests, QList<int> { 100 });
+}
+
+void TestFrame::closingHelpLeavesTheProgramInTheTrayRunning()
+{
+    TfrmTesmora::setSystemTrayCheck([] { return true; });
+    AppFixture app;
+    TesmoraHelp tesmoraHelp;
+    setHelp(&tesmoraHelp);
+    app.settingsKey().writeBool(SettingNames::kSystemTray, true);
+    TfrmTesmora& window = app.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(toolButton(window, "BtnMinim"), Qt::LeftButton);
+    QTRY_VERIFY(window.isHidden());
+
+    trayItem(window, "Help1")->trigger();
+    QCOMPARE(visibleHelpWindows().size(), 1);
+    // The help window is the only one shown; closing it must not end the
+    // program that waits in the tray.
+    // Only a running event loop ends when its last window closes.
+    HelpWindow* help = visibleHelpWindows().front();
+    bool endedByTheClose = true;
+    QTimer stop;
+    stop.setSingleShot(true);
+    connect(&stop, &QTimer::timeout, qApp, [&] {
+        endedByTheClose = false;
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(0, help, [help] { help->close(); });
+    stop.start(300);
+    QCoreApplication::exec();
+    QVERIFY(!endedByTheClose);
+    QVERIFY(visibleHelpWindows().isEmpty());
+    QVERIFY(window.minimisedToTray());
+    setHelp(nullptr);
 }
 
 void TestFrame::windowStates_data()
