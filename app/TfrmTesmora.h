@@ -27,6 +27,7 @@ class QGroupBox;
 class QSplitter;
 class QSystemTrayIcon;
 class TrayMenu;
+class TrayQuitGuard;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -163,8 +164,11 @@ private:
     void RxTrayIcon1DblClick();
     void AppEventsMinimize();
     void AppEventsRestore();
+    void enterTray();
+    void leaveTray();
     bool m_trayShown = false;
     bool m_minimisedToTray = false;
+    TrayQuitGuard* m_trayQuitGuard = nullptr;
     void scanPlugins();
 
     TdbTesmora& m_db;

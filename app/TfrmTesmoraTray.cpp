@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -30,6 +31,35 @@ bool systemTrayAvailable()
 }
 
 } // namespace
+
+// While the main window waits hidden in the tray, any other window (a
+// message, the options, the help) is the last one shown; closing it must not
+// end the program. Only a confirmed Exit does. Owned by the main window, so
+// the setting comes back also when the window goes while in the tray.
+class TrayQuitGuard : public QObject
+{
+public:
+    using QObject::QObject;
+    ~TrayQuitGuard() override { release(); }
+
+    void engage()
+    {
+        if (!m_engaged)
+            m_saved = QGuiApplication::quitOnLastWindowClosed();
+        m_engaged = true;
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+    void release()
+    {
+        if (m_engaged)
+            QGuiApplication::setQuitOnLastWindowClosed(m_saved);
+        m_engaged = false;
+    }
+
+private:
+    bool m_engaged = false;
+    bool m_saved = true;
+};
 
 void TfrmTesmora::setSystemTrayCheck(std::function<bool()> check)
 {
@@ -64,6 +94,7 @@ void TfrmTesmora::buildFrame()
 
 void TfrmTesmora::buildTrayIcon()
 {
+    m_trayQuitGuard = new TrayQuitGuard(this);
     PopupMenu = new TrayMenu(this);
     const auto addItem = [this](const char* name, const QString& caption, void (TfrmTesmora::*handler)()) {
         QAction* item = PopupMenu->addAction(trayMenuIcon(QString::fromLatin1(name)), caption);
@@ -101,7 +132,7 @@ void TfrmTesmora::setTrayIconShown(bool shown)
     RxTrayIcon1->setVisible(shown);
     // Without the icon the taskbar button is the way back.
     if (!shown && m_minimisedToTray) {
-        m_minimisedToTray = false;
+        leaveTray();
         showMinimized();
     }
 }
@@ -132,7 +163,7 @@ void TfrmTesmora::AppEventsMinimize()
     // button stays, or nothing would lead back to the window.
     if (!m_trayShown || !systemTrayAvailable())
         return;
-    m_minimisedToTray = true;
+    enterTray();
     // Hidden once the minimising is through: a hidden window has no taskbar
     // button.
     QTimer::singleShot(0, this, [this] {
@@ -143,7 +174,19 @@ void TfrmTesmora::AppEventsMinimize()
 
 void TfrmTesmora::AppEventsRestore()
 {
+    leaveTray();
+}
+
+void TfrmTesmora::enterTray()
+{
+    m_minimisedToTray = true;
+    m_trayQuitGuard->engage();
+}
+
+void TfrmTesmora::leaveTray()
+{
     m_minimisedToTray = false;
+    m_trayQuitGuard->release();
 }
 
 bool TfrmTesmora::minimisedToTray() const
@@ -153,7 +196,7 @@ bool TfrmTesmora::minimisedToTray() const
 
 void TfrmTesmora::OrvantaClick()
 {
-    m_minimisedToTray = false;
+    leaveTray();
     restoreAndRaise();
 }
 
@@ -169,7 +212,12 @@ void TfrmTesmora::BtnCloseClick()
 
 void TfrmTesmora::Exit1Click()
 {
-    close();
+    const bool fromTray = m_minimisedToTray;
+    if (close() && fromTray) {
+        leaveTray();
+        // Closed while hidden, the window was not the last one shown.
+        QCoreApplication::quit();
+    }
 }
 
 void TfrmTesmora::BtnAboutClick()

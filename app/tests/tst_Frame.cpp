@@ -12,6 +12,7 @@
 #include "UpperCaseEdit.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void trayIconAndItsMenu();
     void trayMenuHelpAndOptions();
     void closingHelpLeavesTheProgramInTheTrayRunning();
+    void closingAnyWindowLeavesTheProgramInTheTrayRunning();
+    void confirmedExitFromTheTrayEndsTheProgram();
     void windowStates_data();
     void windowStates();
     void trayIconSwitchedOffWhileInTheTray();
@@ -316,6 +319,64 @@ void TestFrame::closingHelpLeavesTheProgramInTheTrayRunning()
     QVERIFY(visibleHelpWindows().isEmpty());
     QVERIFY(window.minimisedToTray());
     setHelp(nullptr);
+}
+
+void TestFrame::closingAnyWindowLeavesTheProgramInTheTrayRunning()
+{
+    TfrmTesmora::setSystemTrayCheck([] { return true; });
+    AppFixture app;
+    app.settingsKey().writeBool(SettingNames::kSystemTray, true);
+    TfrmTesmora& window = app.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(toolButton(window, "BtnMinim"), Qt::LeftButton);
+    QTRY_VERIFY(window.isHidden());
+
+    // A window opened from the tray and closed, standing on its own as the
+    // message boxes do.
+    bool endedByTheClose = true;
+    QTimer stop;
+    stop.setSingleShot(true);
+    connect(&stop, &QTimer::timeout, qApp, [&] {
+        endedByTheClose = false;
+        QCoreApplication::quit();
+    });
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.show(); });
+    QTimer::singleShot(50, &dialog, [&dialog] { dialog.close(); });
+    stop.start(400);
+    QCoreApplication::exec();
+    QVERIFY(!endedByTheClose);
+    QVERIFY(window.minimisedToTray());
+
+    // Back from the tray, closing the main window ends the program again.
+    trayItem(window, "Orvanta")->trigger();
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+}
+
+void TestFrame::confirmedExitFromTheTrayEndsTheProgram()
+{
+    TfrmTesmora::setSystemTrayCheck([] { return true; });
+    AppFixture app;
+    app.settingsKey().writeBool(SettingNames::kSystemTray, true);
+    TfrmTesmora& window = app.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(toolButton(window, "BtnMinim"), Qt::LeftButton);
+    QTRY_VERIFY(window.isHidden());
+
+    bool endedByExit = true;
+    QTimer stop;
+    stop.setSingleShot(true);
+    connect(&stop, &QTimer::timeout, qApp, [&] {
+        endedByExit = false;
+        QCoreApplication::quit();
+    });
+    app.messages.setNextAnswers({ true });
+    QTimer::singleShot(0, &window, [&window] { trayItem(window, "Exit1")->trigger(); });
+    stop.start(1000);
+    QCoreApplication::exec();
+    QVERIFY(endedByExit);
+    QCOMPARE(app.messages.texts(), QStringList { "Do you really wish to close the application?" });
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
 }
 
 void TestFrame::windowStates_data()
