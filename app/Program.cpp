@@ -7,6 +7,7 @@
 #include "TAboutPlg1.h"
 #include "TSplashForm.h"
 #include "TdbTesmora.h"
+#include "TesmoraHelp.h"
 #include "TfrmTesmora.h"
 #include "WidgetMessages.h"
 
@@ -51,6 +52,8 @@ int runProgram(int argc, char* argv[])
     setMessages(&widgetMessages);
     DesktopShell desktopShell;
     setShell(&desktopShell);
+    TesmoraHelp tesmoraHelp;
+    setHelp(&tesmoraHelp);
 
     SettingsStore& settings = settingsStore();
     SingleInstance instance(SingleInstance::defaultName(settings.folder()));
@@ -78,6 +81,7 @@ int runProgram(int argc, char* argv[])
 
     frmTesmora.reset();
     dbTesmora.reset();
+    setHelp(nullptr);
     setShell(nullptr);
     setMessages(nullptr);
     return code;

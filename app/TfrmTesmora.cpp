@@ -89,6 +89,7 @@ TfrmTesmora::TfrmTesmora(TdbTesmora& db, SettingsStore& settings, QWidget* paren
     m_layout->addStoredColumns(QStringLiteral("dbgClients"));
     m_layout->addStoredColumns(QStringLiteral("dbgParams"));
     buildWindow();
+    buildFrame();
     guarded([this] { FormCreate(); });
 }
 
@@ -225,12 +226,10 @@ void TfrmTesmora::buildToolBar()
               s->standardIcon(QStyle::SP_MessageBoxInformation));
     ToolBar2->addSeparator();
     ToolBar2->addSeparator();
-    QToolButton* minimise = addButton(QStringLiteral("BtnMinim"), QStringLiteral("Minimize window"),
-                                      s->standardIcon(QStyle::SP_TitleBarMinButton));
-    connect(minimise, &QToolButton::clicked, this, [this] { showMinimized(); });
-    QToolButton* closeButton = addButton(QStringLiteral("BtnClose"), QStringLiteral("Close window"),
-                                         s->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(closeButton, &QToolButton::clicked, this, [this] { close(); });
+    addButton(QStringLiteral("BtnMinim"), QStringLiteral("Minimize window"),
+              s->standardIcon(QStyle::SP_TitleBarMinButton));
+    addButton(QStringLiteral("BtnClose"), QStringLiteral("Close window"),
+              s->standardIcon(QStyle::SP_DialogCloseButton));
 }
 
 // ---------------------------------------------------------------------------
@@ -374,8 +373,6 @@ void TfrmTesmora::setModemProbe(std::unique_ptr<ModemProbe> probe)
     m_modemProbe = std::move(probe);
     m_dialer = std::make_unique<DialRequest>(*m_dialSettings, *m_modemProbe, this);
 }
-
-void TfrmTesmora::activateTrayIcon() { }
 
 void TfrmTesmora::scanPlugins()
 {

@@ -26,6 +26,9 @@ class FormStorage;
 class PluginHost;
 class QGroupBox;
 class QSplitter;
+class QSystemTrayIcon;
+class TrayMenu;
+class TrayQuitGuard;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -125,9 +128,28 @@ public:
     void dbgHistoryKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void dbmHistoryChange();
 
+    // The frame: toolbar commands, tray icon, window states and help
+    // (TfrmTesmoraTray.cpp); setTrayIconShown() above belongs to it too.
+    bool trayIconShown() const { return m_trayShown; }
+    // Minimised with the tray icon on: hidden, without a taskbar button.
+    bool minimisedToTray() const;
+    // Replaces the test for a system tray on the desktop (tests).
+    static void setSystemTrayCheck(std::function<bool()> check);
+    void ShowHelp(int context);
+    void BtnHelpClick();
+    void BtnAboutClick();
+    void BtnMinimClick();
+    void BtnCloseClick();
+    void Exit1Click();
+    void OrvantaClick();
+    void FormHelp();
+    QSystemTrayIcon* RxTrayIcon1 = nullptr;
+    TrayMenu* PopupMenu = nullptr;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildSearchBar();
@@ -146,6 +168,16 @@ private:
     void FormClose();
 
     void activateTrayIcon();
+    void buildFrame();
+    void buildTrayIcon();
+    void RxTrayIcon1DblClick();
+    void AppEventsMinimize();
+    void AppEventsRestore();
+    void enterTray();
+    void leaveTray();
+    bool m_trayShown = false;
+    bool m_minimisedToTray = false;
+    TrayQuitGuard* m_trayQuitGuard = nullptr;
     void scanPlugins();
 
     TdbTesmora& m_db;
@@ -159,7 +191,6 @@ private:
     bool m_closing = false;
     bool m_screenLayout = false;
     bool m_mainLayout = false;
-    bool m_trayIconShown = false;
 
     QToolBar* ToolBar2 = nullptr;
     QGroupBox* grbClients = nullptr;
