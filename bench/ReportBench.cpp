@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kContacts = 10000;
 constexpr int kFields = 5;
 constexpr int kRuns = 3;
 const QString kConnection = QStringLiteral("report-bench");
@@ -50,7 +49,7 @@ void exec(sqlite3* db, const char* sql)
 }
 
 // Contacts with a value for each of the first kFields field types, all picked.
-void fillDatabase(const QString& path)
+void fillDatabase(const QString& path, int contacts)
 {
     Schema::createFile(path);
     sqlite3* db = nullptr;
@@ -63,7 +62,7 @@ void fillDatabase(const QString& path)
                        "INSERT INTO ClientParam (IdClient, ParamID, Value) "
                        "SELECT ?, ParamID, ? FROM Parametrs WHERE ParamID <= ?",
                        -1, &value, nullptr);
-    for (int i = 0; i < kContacts; ++i) {
+    for (int i = 0; i < contacts; ++i) {
         const QByteArray name
             = QStringLiteral("Contact %1 of the benchmark").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
         const QByteArray phone = QByteArray::number(5550000000LL + i);
@@ -114,12 +113,12 @@ size_t readWithSqlite(const QString& path)
 
 } // namespace
 
-void runReportBench()
+void runReportBench(int contacts)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.sdb"));
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-    fillDatabase(path);
+    fillDatabase(path, contacts);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
         db.setDatabaseName(path);

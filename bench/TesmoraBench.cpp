@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -258,9 +259,9 @@ int main(int argc, char* argv[])
         }
         printPeakMemory();
         runPaneBench(options.path);
-        runReportBench();
+        runReportBench(std::max(1, options.contacts / 10));
         runWizardBench(options.path, printValue);
-        runVCardBench(printValue);
+        runVCardBench(options.contacts, printValue);
     } catch (const UserError& error) {
         std::fprintf(stderr, "tesmora-bench: %s\n", qPrintable(error.text()));
         return 1;

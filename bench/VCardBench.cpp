@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kCards = 100000;
 constexpr int kRuns = 3;
 
 struct GeneratedContact
@@ -25,11 +24,11 @@ struct GeneratedContact
     QByteArray note;
 };
 
-std::vector<GeneratedContact> generate()
+std::vector<GeneratedContact> generate(int cards)
 {
     std::vector<GeneratedContact> contacts;
-    contacts.reserve(kCards);
-    for (int i = 0; i < kCards; ++i) {
+    contacts.reserve(size_t(cards));
+    for (int i = 0; i < cards; ++i) {
         const QByteArray n = QByteArray::number(i);
         contacts.push_back({ "Contact " + n + " Surname", "555-" + QByteArray::number(1000000 + i),
                              "person" + n + "@example.org", "Company " + QByteArray::number(i % 997),
@@ -120,10 +119,10 @@ void plainInsert(const QString& path, const std::vector<GeneratedContact>& conta
 
 } // namespace
 
-void runVCardBench(const std::function<void(const char*, double, const char*)>& print)
+void runVCardBench(int cardCount, const std::function<void(const char*, double, const char*)>& print)
 {
     QTemporaryDir dir;
-    const std::vector<GeneratedContact> contacts = generate();
+    const std::vector<GeneratedContact> contacts = generate(cardCount);
     const QString cards = dir.filePath(QStringLiteral("cards.vcf"));
     {
         QFile file(cards);
