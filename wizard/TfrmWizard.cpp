@@ -4,6 +4,7 @@
 #include "WizardData.h"
 #include "WizardError.h"
 #include "WizardHelp.h"
+#include "WizardHelpBook.h"
 #include "WizardPrompts.h"
 
 #include <QAction>
@@ -31,7 +32,22 @@
 #include <climits>
 #include <optional>
 
+// At file scope: the resource initialiser is declared in the global namespace.
+static HelpBook loadedWizardHelpBook()
+{
+    // A static library's resources register only when something calls them in.
+    static const bool done = [] {
+        Q_INIT_RESOURCE(wizardhelp);
+        return true;
+    }();
+    Q_UNUSED(done);
+    return wizardHelpBook();
+}
+
 namespace {
+
+// The wizard window's help context: every request opens the contents.
+constexpr int kWizardHelpContext = 110;
 
 const QString kNextCaption = QStringLiteral("&Next >");
 const QString kNextHint = QStringLiteral("Move to next step");
@@ -165,6 +181,7 @@ TfrmWizard::TfrmWizard(WizardData& wizardData, const QString& phoneMask, QWidget
     layout->addWidget(pgcWizard);
     buildButtons();
 
+    m_helpViewer = new HelpViewer(loadedWizardHelpBook(), this);
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] { btHelpClick(); });
     setFixedSize(640, 460);
@@ -591,7 +608,8 @@ void TfrmWizard::fillWorkTables()
 
 void TfrmWizard::btHelpClick()
 {
-    showWizardHelp(this);
+    if (!showWizardHelp(this))
+        m_helpViewer->show(kWizardHelpContext);
 }
 
 ReportRunner* TfrmWizard::reportRunner()

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <memory>
 
+class HelpViewer;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -37,6 +38,7 @@ public:
     // buttons do nothing.
     void setReportRunnerFactory(ReportRunnerFactory factory) { m_reportFactory = std::move(factory); }
     const QString& phoneMask() const { return m_phoneMask; }
+    HelpViewer* helpViewer() const { return m_helpViewer; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -125,4 +127,6 @@ private:
     QLineEdit* cbeFile = nullptr;
     QPushButton* btSave = nullptr;
     QCheckBox* chkSpreadsheet = nullptr;
+    // The help window "Report/Export Wizard v1.02"; closed with the wizard.
+    HelpViewer* m_helpViewer = nullptr;
 };

@@ -15,8 +15,10 @@ void setWizardHelpHandler(WizardHelpHandler newHandler)
     handler() = std::move(newHandler);
 }
 
-void showWizardHelp(QWidget* wizard)
+bool showWizardHelp(QWidget* wizard)
 {
-    if (handler())
-        handler()(wizard);
+    if (!handler())
+        return false;
+    handler()(wizard);
+    return true;
 }

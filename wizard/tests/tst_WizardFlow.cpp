@@ -2,14 +2,17 @@
 // the controls as they start, the page state machine, the moves between the
 // lists, ordering the picked fields, what reaches the work tables, the
 // report buttons, help and closing.
+#include "HelpWindow.h"
 #include "WizardDriver.h"
 #include "WizardError.h"
+#include "WizardHelp.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTextBrowser>
 #include <QtTest>
 
 namespace {
@@ -76,6 +79,7 @@ private Q_SLOTS:
     void closingOnEveryPageEmptiesWorkTables();
     void failedFillingIsShownAndKeepsPageAndTables();
     void helpGoesThroughTheSeam();
+    void helpOpensTheWizardsHelpWindowOnce();
     void reportRunnerMadeOnceAndKeptUntilClose();
     void reportButtonsDoNothingWithoutRunner();
     void ownConnectionIsNotTheProgramsAndIsRemoved();
@@ -635,6 +639,39 @@ void WizardFlowTest::helpGoesThroughTheSeam()
     driver.click(QStringLiteral("btHelp"));
     QTest::keyClick(driver.wizard.get(), Qt::Key_F1);
     QCOMPARE(driver.prompts.helpRequests, (QList<QWidget*> { driver.wizard.get(), driver.wizard.get() }));
+}
+
+void WizardFlowTest::helpOpensTheWizardsHelpWindowOnce()
+{
+    WizardDriver driver(*m_db);
+    setWizardHelpHandler({}); // nobody else takes the request: the wizard's own window
+    const auto helpWindows = [] {
+        QList<QWidget*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Report/Export Wizard v1.02"))
+                found.append(widget);
+        return found;
+    };
+    QVERIFY(helpWindows().isEmpty());
+
+    driver.click(QStringLiteral("btHelp"));
+    QCOMPARE(helpWindows().size(), 1);
+    auto* window = qobject_cast<HelpWindow*>(helpWindows().front());
+    QVERIFY(window);
+    QCOMPARE(window->currentPage().fileName(), QStringLiteral("index.html"));
+    QVERIFY(!window->browser()->toPlainText().trimmed().isEmpty());
+
+    // Minimised, then F1: the same window comes back, no second one.
+    window->showMinimized();
+    QTest::keyClick(driver.wizard.get(), Qt::Key_F1);
+    QCOMPARE(helpWindows(), (QList<QWidget*> { window }));
+    QVERIFY(!window->isMinimized());
+
+    // It goes with the wizard.
+    QPointer<HelpWindow> watch(window);
+    driver.click(QStringLiteral("btCancel"));
+    driver.wizard.reset();
+    QVERIFY(watch.isNull());
 }
 
 void WizardFlowTest::reportRunnerMadeOnceAndKeptUntilClose()
