@@ -3,6 +3,7 @@
 #include "DBGrid.h"
 #include "FakeHelp.h"
 #include "HelpWindow.h"
+#include "HintStyle.h"
 #include "SettingNames.h"
 #include "SettingsKey.h"
 #include "TAboutBox1.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 
 namespace {
@@ -89,7 +91,10 @@ class TestFrame : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
+    void hintShowsAfterThePauseInABalloon_data();
+    void hintShowsAfterThePauseInABalloon();
     void toolbarButtonsInOrderWithHintsAndIcons();
     void helpButtonOpensOneHelpWindow();
     void aboutButtonShowsTheAboutBox();
@@ -113,9 +118,65 @@ private Q_SLOTS:
     void menuItemsLeaveTheMarginFree();
 };
 
+void TestFrame::initTestCase()
+{
+    // The program's own hints, as start-up installs them.
+    installHintStyle();
+}
+
 void TestFrame::cleanup()
 {
     TfrmTesmora::setSystemTrayCheck(nullptr);
+}
+
+void TestFrame::hintShowsAfterThePauseInABalloon_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("BtnMinim") << "BtnMinim"
+                              << "Minimize window";
+    QTest::newRow("BtnAbout") << "BtnAbout"
+                              << "About Orvanta";
+}
+
+void TestFrame::hintShowsAfterThePauseInABalloon()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, hint);
+    AppFixture app;
+    TfrmTesmora& window = app.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 400);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    auto* target = window.findChild<QToolButton*>(button);
+    QVERIFY(target);
+    // The mouse comes from elsewhere in the window and rests on the button.
+    QTest::mouseMove(window.centralWidget(), QPoint(5, 5));
+    QTest::mouseMove(target, target->rect().center());
+    // Right after the mouse stops, before any pause could have run out.
+    QVERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+    QCOMPARE(QToolTip::text(), hint);
+
+    // The balloon: the tip window is cut to a rounded outline, in 11-pixel
+    // type, with a black border.
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    }
+    QVERIFY(tip);
+    QVERIFY(!tip->mask().isEmpty());
+    QVERIFY(!tip->mask().contains(QPoint(0, 0)));
+    QVERIFY(tip->mask().contains(tip->rect().center()));
+    QCOMPARE(tip->font().pixelSize(), 11);
+    const QImage picture = tip->grab().toImage();
+    const QRgb border = picture.pixel(picture.width() / 2, 0);
+    QVERIFY2(qRed(border) < 80 && qGreen(border) < 80 && qBlue(border) < 80,
+             qPrintable(QColor(border).name()));
+    QToolTip::hideText();
 }
 
 void TestFrame::toolbarButtonsInOrderWithHintsAndIcons()
