@@ -2,6 +2,7 @@
 
 #include "DesktopShell.h"
 #include "Guard.h"
+#include "HintStyle.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "TAboutPlg1.h"
@@ -41,6 +42,7 @@ void setUpApplication()
     // No application display name: the platform would append it to every
     // window title ("Confirm — Orvanta Light"). The program's title is the
     // main window's caption and the plain message box's title.
+    installHintStyle();
 }
 
 int runProgram(int argc, char* argv[])

@@ -5,6 +5,7 @@
 #include "SortState.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -175,6 +176,11 @@ private:
     void AppEventsRestore();
     void enterTray();
     void leaveTray();
+    void minimiseOtherWindows();
+    void restoreOtherWindows();
+    // The program's other windows that went down with the main window and
+    // come back with it.
+    QList<QPointer<QWidget>> m_minimisedWithApp;
     bool m_trayShown = false;
     bool m_minimisedToTray = false;
     TrayQuitGuard* m_trayQuitGuard = nullptr;

@@ -159,6 +159,7 @@ void TfrmTesmora::changeEvent(QEvent* event)
 
 void TfrmTesmora::AppEventsMinimize()
 {
+    minimiseOtherWindows();
     // Where the desktop has no tray, the icon could not be seen: the taskbar
     // button stays, or nothing would lead back to the window.
     if (!m_trayShown || !systemTrayAvailable())
@@ -167,14 +168,51 @@ void TfrmTesmora::AppEventsMinimize()
     // Hidden once the minimising is through: a hidden window has no taskbar
     // button.
     QTimer::singleShot(0, this, [this] {
-        if (m_minimisedToTray && isMinimized())
+        if (m_minimisedToTray && isMinimized()) {
             hide();
+            for (const QPointer<QWidget>& other : std::as_const(m_minimisedWithApp)) {
+                if (other)
+                    other->hide();
+            }
+        }
     });
 }
 
 void TfrmTesmora::AppEventsRestore()
 {
     leaveTray();
+    restoreOtherWindows();
+}
+
+void TfrmTesmora::minimiseOtherWindows()
+{
+    // The application goes down as a whole: the help, the dialler and any
+    // other open window of the program follow the main window.
+    m_minimisedWithApp.clear();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget == this || !widget->isVisible() || widget->isMinimized())
+            continue;
+        const Qt::WindowType type = widget->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            continue;
+        m_minimisedWithApp.append(widget);
+        widget->setWindowState(widget->windowState() | Qt::WindowMinimized);
+    }
+}
+
+void TfrmTesmora::restoreOtherWindows()
+{
+    const QList<QPointer<QWidget>> others = std::exchange(m_minimisedWithApp, {});
+    for (const QPointer<QWidget>& other : others) {
+        if (!other)
+            continue;
+        // Back as they were, a maximised window maximised again.
+        other->setWindowState(other->windowState() & ~Qt::WindowMinimized);
+        other->show();
+    }
+    // The main window stays in front of the windows that came back with it.
+    if (!others.isEmpty() && isVisible())
+        raise();
 }
 
 void TfrmTesmora::enterTray()

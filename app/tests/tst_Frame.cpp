@@ -1,13 +1,17 @@
 #include "AppFixture.h"
 #include "DBCtrlGrid.h"
 #include "DBGrid.h"
+#include "DialSettings.h"
 #include "FakeHelp.h"
 #include "HelpWindow.h"
+#include "HintStyle.h"
+#include "PtyPair.h"
 #include "SettingNames.h"
 #include "SettingsKey.h"
 #include "TAboutBox1.h"
 #include "TAboutPlg1.h"
 #include "TesmoraHelp.h"
+#include "TfrmDialer.h"
 #include "TrayMenu.h"
 #include "UpperCaseEdit.h"
 
@@ -22,6 +26,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 
 namespace {
@@ -75,6 +80,20 @@ QList<HelpWindow*> visibleHelpWindows()
     return open;
 }
 
+// The dialler's two settings, pointing at a pseudo-terminal for its modem.
+class PtyDialSettings final : public DialSettings
+{
+public:
+    explicit PtyDialSettings(QString port)
+        : m_port(std::move(port))
+    { }
+    std::optional<QString> port() const override { return m_port; }
+    std::optional<int> dialMode() const override { return 1; }
+
+private:
+    QString m_port;
+};
+
 bool isMaroon(QRgb pixel)
 {
     return qAlpha(pixel) > 0 && qRed(pixel) > 90 && qGreen(pixel) < 70 && qBlue(pixel) < 70;
@@ -89,13 +108,17 @@ class TestFrame : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
+    void hintShowsAfterThePauseInABalloon_data();
+    void hintShowsAfterThePauseInABalloon();
     void toolbarButtonsInOrderWithHintsAndIcons();
     void helpButtonOpensOneHelpWindow();
     void aboutButtonShowsTheAboutBox();
     void f1_data();
     void f1();
     void f1DoesNothingInTheAboutPlugInDialog();
+    void f1DoesNothingInTheDialer();
     void trayIconAndItsMenu();
     void trayMenuHelpAndOptions();
     void closingHelpLeavesTheProgramInTheTrayRunning();
@@ -103,6 +126,8 @@ private Q_SLOTS:
     void confirmedExitFromTheTrayEndsTheProgram();
     void windowStates_data();
     void windowStates();
+    void otherWindowsFollowMinimiseAndRestore_data();
+    void otherWindowsFollowMinimiseAndRestore();
     void trayIconSwitchedOffWhileInTheTray();
     void singleClickOnTheTrayIconDoesNothing();
     void closeCommandsAsk_data();
@@ -113,9 +138,65 @@ private Q_SLOTS:
     void menuItemsLeaveTheMarginFree();
 };
 
+void TestFrame::initTestCase()
+{
+    // The program's own hints, as start-up installs them.
+    installHintStyle();
+}
+
 void TestFrame::cleanup()
 {
     TfrmTesmora::setSystemTrayCheck(nullptr);
+}
+
+void TestFrame::hintShowsAfterThePauseInABalloon_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("BtnMinim") << "BtnMinim"
+                              << "Minimize window";
+    QTest::newRow("BtnAbout") << "BtnAbout"
+                              << "About Orvanta";
+}
+
+void TestFrame::hintShowsAfterThePauseInABalloon()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, hint);
+    AppFixture app;
+    TfrmTesmora& window = app.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 400);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    auto* target = window.findChild<QToolButton*>(button);
+    QVERIFY(target);
+    // The mouse comes from elsewhere in the window and rests on the button.
+    QTest::mouseMove(window.centralWidget(), QPoint(5, 5));
+    QTest::mouseMove(target, target->rect().center());
+    // Right after the mouse stops, before any pause could have run out.
+    QVERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+    QCOMPARE(QToolTip::text(), hint);
+
+    // The balloon: the tip window is cut to a rounded outline, in 11-pixel
+    // type, with a black border.
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    }
+    QVERIFY(tip);
+    QVERIFY(!tip->mask().isEmpty());
+    QVERIFY(!tip->mask().contains(QPoint(0, 0)));
+    QVERIFY(tip->mask().contains(tip->rect().center()));
+    QCOMPARE(tip->font().pixelSize(), 11);
+    const QImage picture = tip->grab().toImage();
+    const QRgb border = picture.pixel(picture.width() / 2, 0);
+    QVERIFY2(qRed(border) < 80 && qGreen(border) < 80 && qBlue(border) < 80,
+             qPrintable(QColor(border).name()));
+    QToolTip::hideText();
 }
 
 void TestFrame::toolbarButtonsInOrderWithHintsAndIcons()
@@ -255,6 +336,30 @@ void TestFrame::f1DoesNothingInTheAboutPlugInDialog()
     QVERIFY(QTest::qWaitForWindowActive(&about));
     QTest::keyClick(&about, Qt::Key_F1);
     QVERIFY(fakeHelp.requests.isEmpty());
+}
+
+void TestFrame::f1DoesNothingInTheDialer()
+{
+    PtyPair pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    AppFixture app;
+    FakeHelp fakeHelp;
+    TfrmTesmora& window = app.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    PtyDialSettings settings(pty.devicePath());
+    QPointer<TfrmDialer> dialer = new TfrmDialer(settings, QStringLiteral("5550100"), &window);
+    dialer->setAttribute(Qt::WA_DeleteOnClose);
+    dialer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialer));
+    dialer->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialer.data()));
+    QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : dialer.data();
+    QVERIFY(dialer->isAncestorOf(receiver) || receiver == dialer);
+    QTest::keyClick(receiver, Qt::Key_F1);
+    QVERIFY(fakeHelp.requests.isEmpty());
+    // Nor does the key reach the main window behind it.
+    QVERIFY(dialer->isVisible());
+    dialer->close();
 }
 
 void TestFrame::trayIconAndItsMenu()
@@ -440,6 +545,85 @@ void TestFrame::windowStates()
     // Nothing lags behind to hide the restored window.
     QTest::qWait(20);
     QVERIFY(window.isVisible());
+}
+
+void TestFrame::otherWindowsFollowMinimiseAndRestore_data()
+{
+    QTest::addColumn<bool>("trayOn");
+    QTest::addColumn<QString>("restoreBy"); // "taskbar", "Restore"
+    QTest::newRow("tray off, taskbar back") << false << "taskbar";
+    QTest::newRow("tray off, Restore back") << false << "Restore";
+    QTest::newRow("to the tray, Restore back") << true << "Restore";
+}
+
+void TestFrame::otherWindowsFollowMinimiseAndRestore()
+{
+    QFETCH(bool, trayOn);
+    QFETCH(QString, restoreBy);
+    TfrmTesmora::setSystemTrayCheck([] { return true; });
+    PtyPair pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    AppFixture app;
+    TesmoraHelp tesmoraHelp;
+    setHelp(&tesmoraHelp);
+    app.settingsKey().writeBool(SettingNames::kSystemTray, trayOn);
+    TfrmTesmora& window = app.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // The help and the dialler are open beside the main window.
+    QTest::mouseClick(toolButton(window, "BtnHelp"), Qt::LeftButton);
+    QCOMPARE(visibleHelpWindows().size(), 1);
+    QPointer<HelpWindow> help = visibleHelpWindows().front();
+    PtyDialSettings settings(pty.devicePath());
+    QPointer<TfrmDialer> dialer = new TfrmDialer(settings, QStringLiteral("5550100"), &window);
+    dialer->setAttribute(Qt::WA_DeleteOnClose);
+    dialer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialer));
+    // A window the user had minimised already stays down afterwards.
+    QWidget parked;
+    parked.setWindowTitle(QStringLiteral("parked"));
+    parked.showMinimized();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QTest::mouseClick(toolButton(window, "BtnMinim"), Qt::LeftButton);
+    QTRY_VERIFY(window.isMinimized());
+    if (trayOn) {
+        // Nothing of the program is left on the screen or the taskbar.
+        QTRY_VERIFY(window.isHidden());
+        QTRY_VERIFY(help->isHidden());
+        QTRY_VERIFY(dialer->isHidden());
+    } else {
+        QVERIFY(help->isMinimized());
+        QVERIFY(dialer->isMinimized());
+        QVERIFY(help->isVisible());
+        QVERIFY(dialer->isVisible());
+    }
+
+    if (restoreBy == QLatin1String("taskbar"))
+        window.showNormal();
+    else
+        trayItem(window, "Orvanta")->trigger();
+    QVERIFY(!window.isMinimized());
+    for (QWidget* other : { static_cast<QWidget*>(help.data()), static_cast<QWidget*>(dialer.data()) }) {
+        QVERIFY(other);
+        QVERIFY2(other->isVisible(), qPrintable(other->windowTitle()));
+        QVERIFY2(!other->isMinimized(), qPrintable(other->windowTitle()));
+    }
+    QVERIFY(parked.isMinimized());
+    // The main window comes back in front.
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // A second round finds the same windows again, the closed one no more.
+    help->close();
+    QTest::mouseClick(toolButton(window, "BtnMinim"), Qt::LeftButton);
+    QTRY_VERIFY(window.isMinimized());
+    trayItem(window, "Orvanta")->trigger();
+    QVERIFY(!window.isMinimized());
+    QVERIFY(help->isHidden());
+    QVERIFY(dialer->isVisible() && !dialer->isMinimized());
+    dialer->close();
+    setHelp(nullptr);
 }
 
 void TestFrame::trayIconSwitchedOffWhileInTheTray()
