@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -53,6 +54,15 @@ HelpWindow::HelpWindow(const HelpBook& book, QWidget* parent)
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("Browser"));
     m_browser->setOpenExternalLinks(true);
+    // Every help page, the program's and the plug-ins', shares this look;
+    // the pages carry only their text.
+    m_browser->document()->setDefaultStyleSheet(
+        QStringLiteral("body { font-family: sans-serif; font-size: 10pt; }\n"
+                       "h1 { color: #800000; font-size: 16pt; }\n"
+                       "h2 { color: #1f4e8c; font-size: 12pt; }\n"
+                       "td, th { padding: 2px 6px; }\n"
+                       "th { background: #dbeaf5; text-align: left; }\n"
+                       ".nav { background: #e8f2fb; }\n"));
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
