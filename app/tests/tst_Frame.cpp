@@ -99,6 +99,24 @@ bool isMaroon(QRgb pixel)
     return qAlpha(pixel) > 0 && qRed(pixel) > 90 && qGreen(pixel) < 70 && qBlue(pixel) < 70;
 }
 
+// Runs the event loop, as the program does, with the action queued first.
+// True when something ended the loop within the time (a last window closing,
+// a confirmed Exit), false when the time ran out.
+bool eventLoopEndsWithin(int ms, QObject* context, const std::function<void()>& action)
+{
+    bool timedOut = false;
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, qApp, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(0, context, action);
+    stop.start(ms);
+    QCoreApplication::exec();
+    return !timedOut;
+}
+
 } // namespace
 
 // The main window's frame: toolbar commands, about box, F1, the tray icon
@@ -410,17 +428,7 @@ void TestFrame::closingHelpLeavesTheProgramInTheTrayRunning()
     // program that waits in the tray.
     // Only a running event loop ends when its last window closes.
     HelpWindow* help = visibleHelpWindows().front();
-    bool endedByTheClose = true;
-    QTimer stop;
-    stop.setSingleShot(true);
-    connect(&stop, &QTimer::timeout, qApp, [&] {
-        endedByTheClose = false;
-        QCoreApplication::quit();
-    });
-    QTimer::singleShot(0, help, [help] { help->close(); });
-    stop.start(300);
-    QCoreApplication::exec();
-    QVERIFY(!endedByTheClose);
+    QVERIFY(!eventLoopEndsWithin(300, help, [help] { help->close(); }));
     QVERIFY(visibleHelpWindows().isEmpty());
     QVERIFY(window.minimisedToTray());
     setHelp(nullptr);
@@ -438,19 +446,11 @@ void TestFrame::closingAnyWindowLeavesTheProgramInTheTrayRunning()
 
     // A window opened from the tray and closed, standing on its own as the
     // message boxes do.
-    bool endedByTheClose = true;
-    QTimer stop;
-    stop.setSingleShot(true);
-    connect(&stop, &QTimer::timeout, qApp, [&] {
-        endedByTheClose = false;
-        QCoreApplication::quit();
-    });
     QDialog dialog;
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.show(); });
-    QTimer::singleShot(50, &dialog, [&dialog] { dialog.close(); });
-    stop.start(400);
-    QCoreApplication::exec();
-    QVERIFY(!endedByTheClose);
+    QVERIFY(!eventLoopEndsWithin(400, &dialog, [&dialog] {
+        dialog.show();
+        QTimer::singleShot(50, &dialog, [&dialog] { dialog.close(); });
+    }));
     QVERIFY(window.minimisedToTray());
 
     // Back from the tray, closing the main window ends the program again.
@@ -468,18 +468,8 @@ void TestFrame::confirmedExitFromTheTrayEndsTheProgram()
     QTest::mouseClick(toolButton(window, "BtnMinim"), Qt::LeftButton);
     QTRY_VERIFY(window.isHidden());
 
-    bool endedByExit = true;
-    QTimer stop;
-    stop.setSingleShot(true);
-    connect(&stop, &QTimer::timeout, qApp, [&] {
-        endedByExit = false;
-        QCoreApplication::quit();
-    });
     app.messages.setNextAnswers({ true });
-    QTimer::singleShot(0, &window, [&window] { trayItem(window, "Exit1")->trigger(); });
-    stop.start(1000);
-    QCoreApplication::exec();
-    QVERIFY(endedByExit);
+    QVERIFY(eventLoopEndsWithin(1000, &window, [&window] { trayItem(window, "Exit1")->trigger(); }));
     QCOMPARE(app.messages.texts(), QStringList { "Do you really wish to close the application?" });
     QVERIFY(QGuiApplication::quitOnLastWindowClosed());
 }
